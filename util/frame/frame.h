@@ -1,0 +1,22 @@
+#pragma once
+
+#include "log.h"
+
+#include <string_view>
+
+// The steps every tool runs around its own work, in this order:
+// checkArguments, openInput, writeOut(opened message), the tool's own set-up,
+// a LineReader loop, the tool's decision on the stop error, its report,
+// closeInput, and status 0. A failing step ends the run through log.fatal.
+
+// The input path (argument 1). Fewer than two arguments, an empty argument
+// vector included, end the run with the usage message. Further arguments are
+// ignored; a leading dash is part of the path.
+const char* checkArguments(int argc, char** argv, Log& log, std::string_view usage);
+
+// Opens the path read-only and close-on-exec, or ends the run with
+// "open <path>: <system error text>".
+int openInput(const char* path, Log& log);
+
+// Closing is best effort: its result does not change the run.
+void closeInput(int fd);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "log.h"
+#include "simd_instructions.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The counts of one run over a listing.
+struct Census {
+    std::int64_t simd = 0;   // taken mnemonics that are SIMD mnemonics
+    std::int64_t total = 0;  // all taken mnemonics
+};
+
+// Logs an instruction line and its mnemonic, and counts the mnemonic.
+// Other lines are passed over in silence.
+void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
+                       Log& log);
+
+// "The result is:\n<simd> SIMD instructions\n<total> Total instructions\n"
+std::string censusReport(const Census& census);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// An instruction line of a listing has at least two fields (split at
+// White_Space) and a colon somewhere in its first field.
+bool isInstructionLine(std::string_view line);
+
+// The first word of the line made only of two or more lowercase ASCII
+// letters, or an empty view. Words are maximal runs of [A-Za-z0-9_]; every
+// other byte, each byte >= 0x80 included, separates words. A word holding an
+// uppercase letter, a digit or an underscore is skipped whole.
+std::string_view firstMnemonic(std::string_view line);
