@@ -1,13 +1,17 @@
 #include "run_tool.h"
 
+#include "time_stamp.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +42,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+// Close-on-exec: the tool keeps only the copies made on 0, 1 and 2.
 int openOrDie(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags, 0600);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
     if (fd < 0)
         ::_exit(127);
     return fd;
@@ -64,22 +69,33 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         ADD_FAILURE() << "fork: " << std::strerror(errno);
     if (child == 0) {
         int in = openOrDie(options.stdinPath, O_RDONLY);
-        int outFd = openOrDie(out.path(), O_WRONLY | O_TRUNC);
-        int errFd = options.mergeStreams ? outFd
+        int outFd = options.stdoutFd >= 0 ? options.stdoutFd
+                    : options.stdoutPath.empty()
+                        ? openOrDie(out.path(), O_WRONLY | O_TRUNC)
+                        : openOrDie(options.stdoutPath, O_WRONLY | O_CREAT | O_TRUNC);
+        int errFd = options.mergeStreams    ? outFd
+                    : options.stderrFd >= 0 ? options.stderrFd
                     : options.stderrPath.empty()
                         ? openOrDie(err.path(), O_WRONLY | O_TRUNC)
                         : openOrDie(options.stderrPath, O_WRONLY | O_CREAT | O_TRUNC);
         ::dup2(in, STDIN_FILENO);
         ::dup2(outFd, STDOUT_FILENO);
         ::dup2(errFd, STDERR_FILENO);
+        if (options.closeStdout)
+            ::close(STDOUT_FILENO);
+        if (options.closeStderr)
+            ::close(STDERR_FILENO);
+        ::signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
         ::execve(program.c_str(), argvPointers.data(), envPointers.data());
         ::_exit(127);
     }
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     ToolRun run;
+    run.maxRssKb = usage.ru_maxrss;
     run.out = readFile(out.path());
     run.err = readFile(err.path());
     if (WIFEXITED(status))
@@ -90,15 +106,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
 }
 
 bool hasTimeStamp(const std::string& line) {
-    const std::string shape = "dddd/dd/dd dd:dd:dd ";
-    if (line.size() < shape.size())
-        return false;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        bool digit = line[i] >= '0' && line[i] <= '9';
-        if (shape[i] == 'd' ? !digit : line[i] != shape[i])
-            return false;
-    }
-    return true;
+    return startsWithTimeStamp(line);
 }
 
 std::vector<std::string> logMessages(const std::string& err) {
@@ -112,7 +120,7 @@ std::vector<std::string> logMessages(const std::string& err) {
         }
         std::string line = err.substr(start, end - start);
         if (hasTimeStamp(line))
-            messages.push_back(line.substr(20));
+            messages.push_back(line.substr(timeStampLength));
         else
             ADD_FAILURE() << "log line without time stamp: " << line;
         start = end + 1;

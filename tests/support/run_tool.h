@@ -6,10 +6,11 @@
 
 // What one run of a tool left behind.
 struct ToolRun {
-    std::string out;     // standard output (both streams when merged)
-    std::string err;     // standard error
-    int exitStatus = -1; // -1 when a signal ended the process
-    int signal = 0;      // the signal that ended it, or 0
+    std::string out;      // standard output (both streams when merged)
+    std::string err;      // standard error
+    int exitStatus = -1;  // -1 when a signal ended the process
+    int signal = 0;       // the signal that ended it, or 0
+    long maxRssKb = 0;    // the largest resident set the process reached
 };
 
 struct ToolRunOptions {
@@ -23,6 +24,18 @@ struct ToolRunOptions {
     std::string stdinPath = "/dev/null";
     // Standard error to this path instead of a captured file (err stays empty).
     std::string stderrPath;
+    // Standard output to this path instead of a captured file (out stays empty).
+    std::string stdoutPath;
+    // Standard output or error to a descriptor the test prepared, such as a
+    // pipe (out or err stays empty); -1 keeps the default.
+    int stdoutFd = -1;
+    int stderrFd = -1;
+    // Start the tool with standard output or error closed.
+    bool closeStdout = false;
+    bool closeStderr = false;
+    // Start the tool with the broken-pipe signal ignored; otherwise it has
+    // its default action, whatever the test process does with it.
+    bool ignoreSigpipe = false;
 };
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
