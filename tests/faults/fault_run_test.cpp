@@ -1,0 +1,309 @@
+// Both tools in hostile surroundings: standard output full, closed or a
+// pipe nobody reads, slow non-blocking pipes, input from a FIFO that trickles
+// in, an endless input. Each run is held against the same tool's run on
+// plain files: the same report, the same log, the same exit status.
+
+#include "run_tool.h"
+#include "time_stamp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Tool {
+    std::string program;
+    std::string input;      // makes the tool write a long report and log
+    bool stopErrorIsFatal;  // a failed read or a long line ends the run with status 1
+};
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::vector<Tool> tools() {
+    std::vector<Tool> result = {
+        {OPSIEVE_PATH, repeated(readFile(FIXTURES_DIR "/worked_raw.txt"), 400), true}};
+#ifdef LAPSTAT_PATH
+    const std::string run =
+        "Loop spin: 1\ngen_a:\nmedian: 245\naverage: 248\n"
+        "kyber_encaps:\naverage: n/a\t\"%s%n\"\naverage: 1.2.3\naverage: 12.5\n";
+    result.push_back({LAPSTAT_PATH, repeated(run, 2000), false});
+#endif
+    return result;
+}
+
+void PrintTo(const Tool& tool, std::ostream* out) {
+    *out << tool.program;
+}
+
+// The text with every log line's time stamp replaced by one fixed mark, so
+// that two runs can be compared whole.
+std::string withoutTimeStamps(const std::string& text) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        std::string_view line = std::string_view(text).substr(start, end - start);
+        if (startsWithTimeStamp(line))
+            result += "<stamp> " + std::string(line.substr(timeStampLength));
+        else
+            result += line;
+        start = end;
+    }
+    return result;
+}
+
+// Reads both pipes to their end, a little at a time with pauses, so that the
+// writer keeps meeting full pipes.
+class SlowReader {
+public:
+    SlowReader(int outFd, int errFd) : thread_([this, outFd, errFd] { run(outFd, errFd); }) {}
+    SlowReader(const SlowReader&) = delete;
+    SlowReader& operator=(const SlowReader&) = delete;
+
+    // Waits for both ends of input; the write ends must be closed by then.
+    void finish() { thread_.join(); }
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+
+private:
+    void run(int outFd, int errFd) {
+        std::vector<pollfd> open = {{outFd, POLLIN, 0}};
+        if (errFd >= 0)
+            open.push_back({errFd, POLLIN, 0});
+        while (!open.empty()) {
+            if (::poll(open.data(), open.size(), -1) < 0)
+                continue;
+            for (std::size_t i = open.size(); i-- > 0;) {
+                if (open[i].revents == 0)
+                    continue;
+                char chunk[700];
+                ssize_t got = ::read(open[i].fd, chunk, sizeof chunk);
+                if (got > 0)
+                    (open[i].fd == outFd ? out_ : err_)
+                        .append(chunk, static_cast<std::size_t>(got));
+                else if (got == 0 || errno != EINTR)
+                    open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+
+    std::string out_;
+    std::string err_;
+    std::thread thread_;
+};
+
+// A pipe whose write end the tool gets, non-blocking and only one page
+// large, so that its writes meet EAGAIN again and again.
+struct SmallPipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+
+    SmallPipe() {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        readEnd = ends[0];
+        writeEnd = ends[1];
+        EXPECT_GT(::fcntl(writeEnd, F_SETPIPE_SZ, 4096), 0);
+        EXPECT_EQ(::fcntl(writeEnd, F_SETFL, O_NONBLOCK), 0);
+    }
+    ~SmallPipe() {
+        closeWriteEnd();
+        ::close(readEnd);
+    }
+    SmallPipe(const SmallPipe&) = delete;
+    SmallPipe& operator=(const SmallPipe&) = delete;
+
+    void closeWriteEnd() {
+        if (writeEnd >= 0)
+            ::close(writeEnd);
+        writeEnd = -1;
+    }
+};
+
+class FaultRun : public testing::TestWithParam<Tool> {
+protected:
+    void SetUp() override { input_ = std::make_unique<TempFile>(GetParam().input); }
+
+    const std::string& inputPath() const { return input_->path(); }
+    // A directory: it opens, and its first read fails.
+    const std::string& unreadablePath() const { return input_->folder(); }
+
+    ToolRun run(const std::string& path, const ToolRunOptions& options = {}) const {
+        return runTool(GetParam().program, {path}, options);
+    }
+
+private:
+    std::unique_ptr<TempFile> input_;
+};
+
+// Standard output fails on every write, or is not there at all; the log is
+// still complete and the status is the one the run has with a working
+// standard output, for a normal run and for one that fails at its first read.
+TEST_P(FaultRun, GoesOnWhenStandardOutputFailsOrIsClosed) {
+    ToolRunOptions full;
+    full.stdoutPath = "/dev/full";
+    ToolRunOptions closed;
+    closed.closeStdout = true;
+    for (const std::string& path : {inputPath(), unreadablePath()}) {
+        ToolRun expected = run(path);
+        for (const ToolRunOptions& options : {full, closed}) {
+            ToolRun faulty = run(path, options);
+            EXPECT_EQ(faulty.signal, 0) << path;
+            EXPECT_EQ(faulty.exitStatus, expected.exitStatus) << path;
+            EXPECT_EQ(logMessages(faulty.err), logMessages(expected.err)) << path;
+        }
+    }
+}
+
+// With both standard streams closed the input file takes descriptor 1; the
+// output meant for it must not land in the file.
+TEST_P(FaultRun, NeverWritesIntoTheInputWhenBothStreamsAreClosed) {
+    ToolRunOptions closed;
+    closed.closeStdout = true;
+    closed.closeStderr = true;
+    ToolRun expected = run(inputPath());
+    ToolRun faulty = run(inputPath(), closed);
+    EXPECT_EQ(faulty.signal, 0);
+    EXPECT_EQ(faulty.exitStatus, expected.exitStatus);
+    EXPECT_EQ(readFile(inputPath()), GetParam().input);
+}
+
+TEST_P(FaultRun, EndsByTheBrokenPipeSignalWhenTheReaderHasGone) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    ToolRunOptions broken;
+    broken.stdoutFd = ends[1];
+    ToolRun faulty = run(inputPath(), broken);
+    EXPECT_EQ(faulty.signal, SIGPIPE);
+    EXPECT_EQ(faulty.err, "") << "the opened message is the first write";
+
+    // Ignored, the signal costs only the lost output.
+    broken.ignoreSigpipe = true;
+    ToolRun expected = run(inputPath());
+    ToolRun ignored = run(inputPath(), broken);
+    EXPECT_EQ(ignored.signal, 0);
+    EXPECT_EQ(ignored.exitStatus, expected.exitStatus);
+    EXPECT_EQ(logMessages(ignored.err), logMessages(expected.err));
+    ::close(ends[1]);
+}
+
+TEST_P(FaultRun, LosesNothingOnSlowNonBlockingPipes) {
+    ToolRun expected = run(inputPath());
+    SmallPipe out;
+    SmallPipe err;
+    SlowReader reader(out.readEnd, err.readEnd);
+    ToolRunOptions piped;
+    piped.stdoutFd = out.writeEnd;
+    piped.stderrFd = err.writeEnd;
+    ToolRun slow = run(inputPath(), piped);
+    out.closeWriteEnd();
+    err.closeWriteEnd();
+    reader.finish();
+    EXPECT_EQ(slow.exitStatus, expected.exitStatus);
+    EXPECT_EQ(reader.out(), expected.out);
+    EXPECT_EQ(logMessages(reader.err()), logMessages(expected.err));
+}
+
+TEST_P(FaultRun, KeepsTheOrderOfBothStreamsOnOneSlowNonBlockingPipe) {
+    ToolRunOptions merged;
+    merged.mergeStreams = true;
+    ToolRun expected = run(inputPath(), merged);
+    SmallPipe both;
+    SlowReader reader(both.readEnd, -1);
+    merged.stdoutFd = both.writeEnd;
+    ToolRun slow = run(inputPath(), merged);
+    both.closeWriteEnd();
+    reader.finish();
+    EXPECT_EQ(slow.exitStatus, expected.exitStatus);
+    EXPECT_EQ(withoutTimeStamps(reader.out()), withoutTimeStamps(expected.out));
+}
+
+// A FIFO delivers what its writer has written so far: lines arrive cut at
+// every place, and the run must come out as from the regular file.
+TEST_P(FaultRun, ReadsAFifoFedInSmallPiecesWithPauses) {
+    const std::string contents = GetParam().input.substr(0, 20000);
+    TempFile regular(contents);
+    const std::string fifo = regular.folder() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::string_view rest = contents;
+        for (std::size_t i = 0; !rest.empty(); ++i) {
+            std::size_t piece = std::min<std::size_t>(1 + i % 37, rest.size());
+            ASSERT_EQ(::write(fd, rest.data(), piece), static_cast<ssize_t>(piece));
+            rest.remove_prefix(piece);
+            if (i % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ::close(fd);
+    });
+    ToolRun trickled = run(fifo);
+    writer.join();
+    ToolRun expected = run(regular.path());
+    EXPECT_EQ(trickled.exitStatus, expected.exitStatus);
+    EXPECT_EQ(trickled.out, expected.out);
+    EXPECT_EQ(logMessages(trickled.err), logMessages(expected.err));
+}
+
+// An endless input of NUL bytes is one line over the limit: the reader stops
+// after 65,536 bytes, exactly as on a file that holds such a line, and the
+// memory stays that of a short run.
+TEST_P(FaultRun, StopsAtOnceOnAnEndlessInput) {
+    TempFile longLine(std::string(70000, '\0') + "\n");
+    TempFile empty("");
+    ToolRun expected = run(longLine.path());
+    ToolRun small = run(empty.path());
+    ToolRun endless = run("/dev/zero");
+    EXPECT_EQ(endless.signal, 0);
+    EXPECT_EQ(endless.exitStatus, GetParam().stopErrorIsFatal ? 1 : 0);
+    EXPECT_EQ(endless.exitStatus, expected.exitStatus);
+    EXPECT_EQ(endless.out, expected.out);
+    EXPECT_EQ(logMessages(endless.err), logMessages(expected.err));
+    EXPECT_LT(endless.maxRssKb, small.maxRssKb + 8 * 1024);
+}
+
+// Thousands of good lines, then one of 65,536 bytes: everything before it is
+// handled, nothing from it on. A tool whose stop error is fatal reports
+// nothing; the other reports the lines before it.
+TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
+    const std::string good = GetParam().input;
+    TempFile withLongLine(good + std::string(65536, 'a') + "\n" + good);
+    TempFile goodOnly(good);
+    ToolRun expected = run(goodOnly.path());
+    ToolRun stopped = run(withLongLine.path());
+    std::vector<std::string> messages = logMessages(expected.err);
+    if (GetParam().stopErrorIsFatal) {
+        messages.push_back(logMessages(stopped.err).back());
+        EXPECT_TRUE(messages.back().ends_with("token too long")) << messages.back();
+        EXPECT_EQ(stopped.exitStatus, 1);
+        EXPECT_TRUE(expected.out.starts_with(stopped.out)) << stopped.out;
+    } else {
+        EXPECT_EQ(stopped.exitStatus, 0);
+        EXPECT_EQ(stopped.out, expected.out);
+    }
+    EXPECT_EQ(logMessages(stopped.err), messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FaultRun, testing::ValuesIn(tools()),
+                         [](const testing::TestParamInfo<Tool>& info) {
+                             return std::filesystem::path(info.param.program).filename().string();
+                         });
+
+}  // namespace
