@@ -15,7 +15,8 @@ std::optional<std::string_view> LineReader::next() {
         if (pending != 0) {
             const char* data = buffer_.get() + start_;
             if (const void* feed = std::memchr(data, '\n', pending)) {
-                std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - data);
+                std::size_t length =
+                    static_cast<std::size_t>(static_cast<const char*>(feed) - data);
                 return handOut(length, length + 1);
             }
         }

@@ -48,4 +48,5 @@ private:
 };
 
 // The text of a too-long stop.
-inline constexpr std::string_view tooLongMessage = "line reader: line exceeds 65535 bytes: token too long";
+inline constexpr std::string_view tooLongMessage =
+    "line reader: line exceeds 65535 bytes: token too long";

@@ -3,8 +3,8 @@
 #include "output.h"
 
 #include <charconv>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

@@ -34,6 +34,7 @@ std::string lowerFirstLetter(std::string description) {
     for (char c : firstWord.substr(1))
         abbreviation = abbreviation || isUpper(c);
     if (!abbreviation)
-        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+        description[0] =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
     return description;
 }

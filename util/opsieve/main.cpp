@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
-    const char* path = checkArguments(argc, argv, log, "Usage: ./opsieve <path to .txt from objdump>");
+    const char* path =
+        checkArguments(argc, argv, log, "Usage: ./opsieve <path to .txt from objdump>");
     int objDumpRaw = openInput(path, log);
     writeOut("Successfully opened object dump. Investigating...\n");
 

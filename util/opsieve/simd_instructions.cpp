@@ -5,6 +5,8 @@
 
 namespace {
 
+// One extension per paragraph, packed in rows.
+// clang-format off
 constexpr std::array<std::string_view, 254> mnemonics = {
     // MMX
     "packsswb", "packssdw", "packuswb", "paddb", "paddw", "paddd", "paddsb", "paddsw", "paddusb",
@@ -48,6 +50,7 @@ constexpr std::array<std::string_view, 254> mnemonics = {
     "vpaddusb", "vpaddusw", "vpalignr", "vpand", "vpandn", "vpavgb", "vpavgw", "vpblendd",
     "vpcmpeqb", "vpcmpeqw", "vpcmpeqd", "vpcmpeqq", "vpcmpgtb", "vpcmpgtw", "vpcmpgtd",
 };
+// clang-format on
 
 }  // namespace
 
@@ -82,7 +85,8 @@ bool SimdTable::contains(std::string_view text) const {
     // Most words of a listing are shorter or longer than any key.
     if (text.size() < shortest_ || text.size() > longest_)
         return false;
-    for (std::size_t slot = slotOf(text); !slots_[slot].empty(); slot = (slot + 1) & (slotCount - 1))
+    for (std::size_t slot = slotOf(text); !slots_[slot].empty();
+         slot = (slot + 1) & (slotCount - 1))
         if (slots_[slot] == text)
             return true;
     return false;
