@@ -10,6 +10,27 @@ bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
+enum class LineKind { runMarker, valueLine, medianLine, other };
+
+// What the line holds first in the order "Loop spin:", "average:",
+// "median:", anywhere in the line. All three end in a colon, so one pass over
+// the colons of the line finds them.
+LineKind classifyLine(std::string_view line) {
+    bool average = false;
+    bool median = false;
+    for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+         colon = line.find(':', colon + 1)) {
+        std::string_view before = line.substr(0, colon);
+        if (before.ends_with("Loop spin"))
+            return LineKind::runMarker;
+        average = average || before.ends_with("average");
+        median = median || before.ends_with("median");
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::other;
+}
+
 // The number text starts at the tenth byte of a value line, whatever stands
 // before it, and runs over ASCII digits and full stops. Any other character
 // ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
@@ -69,16 +90,18 @@ double runningSum(const TestSums& testSums, std::string_view label) {
 }
 
 void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log) {
-    if (contains(localLine, "Loop spin:")) {
+    switch (classifyLine(localLine)) {
+    case LineKind::runMarker:
         timings.count += 1.0;
         return;
-    }
-    if (contains(localLine, "average:")) {
+    case LineKind::valueLine:
         handleValueLine(localLine, timings, log);
         return;
-    }
-    if (contains(localLine, "median:"))
+    case LineKind::medianLine:
         return;
+    case LineKind::other:
+        break;
+    }
     std::string_view trimmed = trimWhiteSpace(localLine);
     if (trimmed.ends_with(':') && !contains(trimmed, "average") && !contains(trimmed, "median"))
         timings.lastTest.assign(trimmed);
