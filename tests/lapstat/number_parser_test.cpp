@@ -33,7 +33,8 @@ struct Accepted {
 
 // Test names show the start of the text and its length.
 void printText(const std::string& text, std::ostream* out) {
-    *out << text.substr(0, 24) << (text.size() > 24 ? "..." : "") << " length " << text.size();
+    *out << (text.empty() ? "empty" : text.substr(0, 24)) << (text.size() > 24 ? "..." : "")
+         << " length " << text.size();
 }
 
 void PrintTo(const Accepted& c, std::ostream* out) {

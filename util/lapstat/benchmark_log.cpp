@@ -12,9 +12,9 @@ bool contains(std::string_view text, std::string_view word) {
 
 enum class LineKind { runMarker, valueLine, medianLine, other };
 
-// What the line holds first in the order "Loop spin:", "average:",
-// "median:", anywhere in the line. All three end in a colon, so one pass over
-// the colons of the line finds them.
+// A run marker holds "Loop spin:" anywhere; else a value line holds
+// "average:"; else a median line holds "median:". All three end in a colon,
+// so one pass over the colons of the line finds them.
 LineKind classifyLine(std::string_view line) {
     bool average = false;
     bool median = false;
