@@ -301,6 +301,31 @@ TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
     EXPECT_EQ(logMessages(stopped.err), messages);
 }
 
+#ifdef LAPSTAT_PATH
+// lapstat logs a rejected line quoted: conversions stay text, NUL bytes,
+// control bytes and invalid UTF-8 become escapes, and the longest line
+// comes out whole in one log line however long its quoting grows.
+TEST(LapstatFault, QuotesHostileBytesInTheLogWhole) {
+    const std::string rejected = ": parseNumber: parsing \"\": invalid syntax";
+    constexpr char hostileBytes[] = "average: %s%n%x\0\xFF\xC3(\"q\"\\\t";
+    const std::string hostile(hostileBytes, sizeof hostileBytes - 1);
+    const std::string longest = "average: " + std::string(65535 - 9, '\x01');
+    std::string longestQuoted = "\"average: ";
+    for (std::size_t i = 9; i < longest.size(); ++i)
+        longestQuoted += "\\x01";
+    longestQuoted += '"';
+
+    TempFile input(hostile + "\n" + longest + "\n");
+    ToolRun run = runTool(LAPSTAT_PATH, {input.path()});
+    const std::vector<std::string> expected = {
+        R"(Failed to parse number from line "average: %s%n%x\x00\xff\xc3(\"q\"\\\t")" + rejected,
+        "Failed to parse number from line " + longestQuoted + rejected,
+    };
+    EXPECT_EQ(logMessages(run.err), expected);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Tools, FaultRun, testing::ValuesIn(tools()),
                          [](const testing::TestParamInfo<Tool>& info) {
                              return std::filesystem::path(info.param.program).filename().string();
