@@ -80,11 +80,15 @@ Split splitPlainly(std::string_view bytes) {
 
 // Writes one chunk at a time (at most PIPE_BUF bytes, so one write) and waits
 // until the reader has taken it: each read sees one chunk, or the part of it
-// that fits the reader's buffer, and the run is the same every time.
+// that fits the reader's buffer, and the run is the same every time. Each
+// chunk costs a switch between the threads, so after the first few hundred
+// the rest goes in chunks of PIPE_BUF.
 void writeInChunks(int writeFd, int readFd, const Feed& feed) {
+    constexpr std::size_t planned = 256;
     std::string_view rest = feed.bytes;
     for (std::size_t i = 0; !rest.empty(); ++i) {
-        std::size_t chunk = std::min(feed.chunkSizes[i % feed.chunkSizes.size()], rest.size());
+        std::size_t size = i < planned ? feed.chunkSizes[i % feed.chunkSizes.size()] : PIPE_BUF;
+        std::size_t chunk = std::min(size, rest.size());
         check(::write(writeFd, rest.data(), chunk) == static_cast<ssize_t>(chunk),
               "a chunk goes into the pipe in one write");
         rest.remove_prefix(chunk);
