@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -85,8 +89,12 @@ private:
         if (errFd >= 0)
             open.push_back({errFd, POLLIN, 0});
         while (!open.empty()) {
-            if (::poll(open.data(), open.size(), -1) < 0)
-                continue;
+            if (::poll(open.data(), open.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                ADD_FAILURE() << "poll: " << std::strerror(errno);
+                return;
+            }
             for (std::size_t i = open.size(); i-- > 0;) {
                 if (open[i].revents == 0)
                     continue;
@@ -151,21 +159,41 @@ private:
     std::unique_ptr<TempFile> input_;
 };
 
-// Standard output fails on every write, or is not there at all; the log is
-// still complete and the status is the one the run has with a working
-// standard output, for a normal run and for one that fails at its first read.
-TEST_P(FaultRun, GoesOnWhenStandardOutputFailsOrIsClosed) {
-    ToolRunOptions full;
-    full.stdoutPath = "/dev/full";
-    ToolRunOptions closed;
-    closed.closeStdout = true;
+struct BrokenStream {
+    const char* what;
+    ToolRunOptions options;
+    bool stdoutWorks;  // else standard error works
+};
+
+std::vector<BrokenStream> brokenStreams() {
+    std::vector<BrokenStream> cases(4);
+    cases[0] = {"standard output full", {}, false};
+    cases[0].options.stdoutPath = "/dev/full";
+    cases[1] = {"standard output closed", {}, false};
+    cases[1].options.closeStdout = true;
+    cases[2] = {"standard error full", {}, true};
+    cases[2].options.stderrPath = "/dev/full";
+    cases[3] = {"standard error closed", {}, true};
+    cases[3].options.closeStderr = true;
+    return cases;
+}
+
+// One standard stream fails on every write, or is not there at all: the
+// other stream still carries all of its output, and the status is the one
+// the run has with both working, for a normal run and for one whose first
+// read fails.
+TEST_P(FaultRun, GoesOnWhenAStandardStreamFailsOrIsClosed) {
     for (const std::string& path : {inputPath(), unreadablePath()}) {
         ToolRun expected = run(path);
-        for (const ToolRunOptions& options : {full, closed}) {
-            ToolRun faulty = run(path, options);
-            EXPECT_EQ(faulty.signal, 0) << path;
-            EXPECT_EQ(faulty.exitStatus, expected.exitStatus) << path;
-            EXPECT_EQ(logMessages(faulty.err), logMessages(expected.err)) << path;
+        for (const BrokenStream& broken : brokenStreams()) {
+            ToolRun faulty = run(path, broken.options);
+            SCOPED_TRACE(std::string(broken.what) + " on " + path);
+            EXPECT_EQ(faulty.signal, 0);
+            EXPECT_EQ(faulty.exitStatus, expected.exitStatus);
+            if (broken.stdoutWorks)
+                EXPECT_EQ(faulty.out, expected.out);
+            else
+                EXPECT_EQ(logMessages(faulty.err), logMessages(expected.err));
         }
     }
 }
