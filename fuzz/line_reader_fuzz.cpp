@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "line_reader.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <sched.h>
@@ -89,8 +90,11 @@ void writeInChunks(int writeFd, int readFd, const Feed& feed) {
     for (std::size_t i = 0; !rest.empty(); ++i) {
         std::size_t size = i < planned ? feed.chunkSizes[i % feed.chunkSizes.size()] : PIPE_BUF;
         std::size_t chunk = std::min(size, rest.size());
-        check(::write(writeFd, rest.data(), chunk) == static_cast<ssize_t>(chunk),
-              "a chunk goes into the pipe in one write");
+        ssize_t written = 0;
+        do {
+            written = ::write(writeFd, rest.data(), chunk);
+        } while (written < 0 && errno == EINTR);  // libFuzzer's timer signal
+        check(written == static_cast<ssize_t>(chunk), "a chunk goes into the pipe in one write");
         rest.remove_prefix(chunk);
         int pending = 0;
         while (::ioctl(readFd, FIONREAD, &pending) == 0 && pending > 0)
@@ -127,8 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!reader.stopError("pipe"), "the end of the input is no error");
     }
 
+    // What the reader left, until the writer has closed its end.
     char drain[PIPE_BUF];
-    while (::read(pipeFds[0], drain, sizeof drain) > 0) {
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], drain, sizeof drain)) > 0 || (got < 0 && errno == EINTR)) {
     }
     writer.join();
     ::close(pipeFds[0]);
