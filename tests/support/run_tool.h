@@ -6,11 +6,11 @@
 
 // What one run of a tool left behind.
 struct ToolRun {
-    std::string out;      // standard output (both streams when merged)
-    std::string err;      // standard error
-    int exitStatus = -1;  // -1 when a signal ended the process
-    int signal = 0;       // the signal that ended it, or 0
-    long maxRssKb = 0;    // the largest resident set the process reached
+    std::string out;     // standard output (both streams when merged)
+    std::string err;     // standard error
+    int exitStatus = -1; // -1 when a signal ended the process
+    int signal = 0;      // the signal that ended it, or 0
+    long maxRssKb = 0;   // the largest resident set the process reached
 };
 
 struct ToolRunOptions {
