@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = line.substr(0, std::min(line.find('\n'), LineReader::bufferLimit - 1));
 
     capture.clear();
-    Census census{3, 5};
+    Census census{3, 5};  // counts from earlier lines, which must only grow
     const Census before = census;
     handleListingLine(line, simdInstr, census, capture.log());
 
@@ -95,10 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool counted = accepted && !instr.empty();
     check(totalGrowth == (counted ? 1 : 0), "total counts the lines with a taken word");
-    check(messages.size() == (counted    ? 2u
-                              : accepted ? 1u
-                                         : 0u),
-          "the log holds the line, then its word");
+    const std::size_t logged = counted ? 2 : accepted ? 1 : 0;
+    check(messages.size() == logged, "the log holds the line, then its word");
     if (counted) {
         check(messages[1] == instr, "the taken word is logged after its line");
         const auto& keys = simdMnemonics();
