@@ -60,7 +60,8 @@ TEST(ManualPage, ListsTheSimdMnemonicsOfTheTableInOrder) {
     for (const MnemonicList& list : lists) {
         std::ostringstream count;
         count << '(' << list.words.size() << ')';
-        EXPECT_TRUE(list.heading.ends_with(count.str())) << list.heading << " lists " << count.str();
+        EXPECT_TRUE(list.heading.ends_with(count.str()))
+            << list.heading << " lists " << count.str();
         listed.insert(listed.end(), list.words.begin(), list.words.end());
     }
     std::vector<std::string> table(simdMnemonics().begin(), simdMnemonics().end());
