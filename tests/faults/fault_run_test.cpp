@@ -24,10 +24,12 @@
 
 namespace {
 
+// A failed read or a line over the limit is logged and ends the run with
+// status 1 in both tools; one of them still reports the lines before it.
 struct Tool {
     std::string program;
-    std::string input;      // makes the tool write a long report and log
-    bool stopErrorIsFatal;  // a failed read or a long line ends the run with status 1
+    std::string input;           // makes the tool write a long report and log
+    bool reportsAfterStopError;  // the report covers the lines read so far
 };
 
 std::string repeated(const std::string& text, int times) {
@@ -39,12 +41,12 @@ std::string repeated(const std::string& text, int times) {
 
 std::vector<Tool> tools() {
     std::vector<Tool> result = {
-        {OPSIEVE_PATH, repeated(readFile(FIXTURES_DIR "/worked_raw.txt"), 400), true}};
+        {OPSIEVE_PATH, repeated(readFile(FIXTURES_DIR "/worked_raw.txt"), 400), false}};
 #ifdef LAPSTAT_PATH
     const std::string run =
         "Loop spin: 1\ngen_a:\nmedian: 245\naverage: 248\n"
         "kyber_encaps:\naverage: n/a\t\"%s%n\"\naverage: 1.2.3\naverage: 12.5\n";
-    result.push_back({LAPSTAT_PATH, repeated(run, 2000), false});
+    result.push_back({LAPSTAT_PATH, repeated(run, 2000), true});
 #endif
     return result;
 }
@@ -300,33 +302,29 @@ TEST_P(FaultRun, StopsAtOnceOnAnEndlessInput) {
     ToolRun small = run(empty.path());
     ToolRun endless = run("/dev/zero");
     EXPECT_EQ(endless.signal, 0);
-    EXPECT_EQ(endless.exitStatus, GetParam().stopErrorIsFatal ? 1 : 0);
-    EXPECT_EQ(endless.exitStatus, expected.exitStatus);
+    EXPECT_EQ(endless.exitStatus, 1);
+    EXPECT_EQ(expected.exitStatus, 1);
     EXPECT_EQ(endless.out, expected.out);
     EXPECT_EQ(logMessages(endless.err), logMessages(expected.err));
     EXPECT_LT(endless.maxRssKb, small.maxRssKb + 8 * 1024);
 }
 
 // Thousands of good lines, then one of 65,536 bytes: everything before it is
-// handled, nothing from it on. A tool whose stop error is fatal reports
-// nothing; the other reports the lines before it.
+// handled, nothing from it on, and the too-long message ends the log.
 TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
     const std::string good = GetParam().input;
     TempFile withLongLine(good + std::string(65536, 'a') + "\n" + good);
     TempFile goodOnly(good);
     ToolRun expected = run(goodOnly.path());
     ToolRun stopped = run(withLongLine.path());
-    std::vector<std::string> messages = logMessages(expected.err);
-    if (GetParam().stopErrorIsFatal) {
-        messages.push_back(logMessages(stopped.err).back());
-        EXPECT_TRUE(messages.back().ends_with("token too long")) << messages.back();
-        EXPECT_EQ(stopped.exitStatus, 1);
-        EXPECT_TRUE(expected.out.starts_with(stopped.out)) << stopped.out;
-    } else {
-        EXPECT_EQ(stopped.exitStatus, 0);
-        EXPECT_EQ(stopped.out, expected.out);
-    }
-    EXPECT_EQ(logMessages(stopped.err), messages);
+    EXPECT_EQ(stopped.exitStatus, 1);
+    std::vector<std::string> messages = logMessages(stopped.err);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().ends_with("token too long")) << messages.back();
+    messages.pop_back();
+    EXPECT_EQ(messages, logMessages(expected.err));
+    const std::string opened = expected.out.substr(0, expected.out.find('\n') + 1);
+    EXPECT_EQ(stopped.out, GetParam().reportsAfterStopError ? expected.out : opened);
 }
 
 #ifdef LAPSTAT_PATH
