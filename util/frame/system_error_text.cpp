@@ -22,8 +22,18 @@ std::string systemErrorText(int errnum) {
     std::string text = std::strerror(errnum);
     if (isPlaceholder(text))
         return "errno " + std::to_string(errnum);
-    bool abbreviation = text.size() > 1 && isUpper(text[0]) && isUpper(text[1]);
+    return lowerFirstLetter(text);
+}
+
+std::string lowerFirstLetter(std::string description) {
+    if (description.empty())
+        return description;
+    // An abbreviation has a capital after its first letter: "RPC", "I/O".
+    std::string_view firstWord = std::string_view(description).substr(0, description.find(' '));
+    bool abbreviation = false;
+    for (char c : firstWord.substr(1))
+        abbreviation = abbreviation || isUpper(c);
     if (!abbreviation)
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
+        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+    return description;
 }

@@ -1,0 +1,143 @@
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string current = *entry;
+        std::string name = current.substr(0, current.find('='));
+        bool replaced = false;
+        for (const std::string& added : extra)
+            replaced = replaced || added.substr(0, added.find('=')) == name;
+        if (!replaced)
+            env.push_back(current);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+int openOrDie(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0)
+        ::_exit(127);
+    return fd;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                const ToolRunOptions& options) {
+    TempFile out("", "stdout");
+    TempFile err("", "stderr");
+
+    std::vector<std::string> argv = options.argv.value_or(std::vector<std::string>{program});
+    if (!options.argv)
+        argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = mergedEnvironment(options.env);
+    std::vector<char*> argvPointers = pointers(argv);
+    std::vector<char*> envPointers = pointers(env);
+
+    pid_t child = ::fork();
+    if (child < 0)
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    if (child == 0) {
+        int in = openOrDie(options.stdinPath, O_RDONLY);
+        int outFd = openOrDie(out.path(), O_WRONLY | O_TRUNC);
+        int errFd = options.mergeStreams ? outFd
+                    : options.stderrPath.empty()
+                        ? openOrDie(err.path(), O_WRONLY | O_TRUNC)
+                        : openOrDie(options.stderrPath, O_WRONLY | O_CREAT | O_TRUNC);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(outFd, STDOUT_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
+        ::execve(program.c_str(), argvPointers.data(), envPointers.data());
+        ::_exit(127);
+    }
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ToolRun run;
+    run.out = readFile(out.path());
+    run.err = readFile(err.path());
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
+    return run;
+}
+
+bool hasTimeStamp(const std::string& line) {
+    const std::string shape = "dddd/dd/dd dd:dd:dd ";
+    if (line.size() < shape.size())
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == 'd' ? !digit : line[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> logMessages(const std::string& err) {
+    std::vector<std::string> messages;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        std::size_t end = err.find('\n', start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "log line without line feed: " << err.substr(start);
+            end = err.size();
+        }
+        std::string line = err.substr(start, end - start);
+        if (hasTimeStamp(line))
+            messages.push_back(line.substr(20));
+        else
+            ADD_FAILURE() << "log line without time stamp: " << line;
+        start = end + 1;
+    }
+    return messages;
+}
+
+TempFile::TempFile(const std::string& contents, const std::string& name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tooltest.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    folder_ = pattern;
+    path_ = folder_ + "/" + name;
+    std::ofstream file(path_, std::ios::binary);
+    file << contents;
+}
+
+TempFile::~TempFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one run of a tool left behind.
+struct ToolRun {
+    std::string out;     // standard output (both streams when merged)
+    std::string err;     // standard error
+    int exitStatus = -1; // -1 when a signal ended the process
+    int signal = 0;      // the signal that ended it, or 0
+};
+
+struct ToolRunOptions {
+    // Standard error into the same file as standard output.
+    bool mergeStreams = false;
+    // The whole argument vector, entry 0 included; by default {program, args...}.
+    std::optional<std::vector<std::string>> argv;
+    // "NAME=value" entries added to (or replacing in) the environment.
+    std::vector<std::string> env;
+    // Standard input; /dev/null by default.
+    std::string stdinPath = "/dev/null";
+    // Standard error to this path instead of a captured file (err stays empty).
+    std::string stderrPath;
+};
+
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                const ToolRunOptions& options = {});
+
+// The messages of a diagnostic log, one per line. Every line must begin with
+// a "YYYY/MM/DD hh:mm:ss " time stamp; a line without one fails the test.
+std::vector<std::string> logMessages(const std::string& err);
+
+// True when `line` starts with a well-formed time stamp and a blank.
+bool hasTimeStamp(const std::string& line);
+
+// A file in a fresh temporary folder, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents, const std::string& name = "input.txt");
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
