@@ -52,7 +52,7 @@ std::string_view scanWords(std::string_view line, std::size_t pos) {
     return {};
 }
 
-// The classes of a 64-byte window as bit masks, bit i for byte i.
+// The classes of up to 64 bytes of a line as bit masks, bit i for byte i.
 constexpr std::size_t windowSize = 64;
 
 struct WindowMasks {
@@ -61,36 +61,59 @@ struct WindowMasks {
 };
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time. Compared as signed bytes, those >= 0x80 are
-// negative and so fall in no class.
-WindowMasks classify(const char* window) {
+// The classes of the sixteen bytes at `bytes`. Compared as signed bytes,
+// those >= 0x80 are negative and so fall in no class.
+WindowMasks classify16(const char* bytes) {
     auto inRange = [](__m128i v, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
                              _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
     };
-    WindowMasks masks;
-    for (std::size_t i = 0; i < windowSize; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + i));
-        __m128i lower = inRange(v, 'a', 'z');
-        __m128i word = _mm_or_si128(_mm_or_si128(lower, inRange(v, 'A', 'Z')),
-                                    _mm_or_si128(inRange(v, '0', '9'),
-                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
-        masks.lower |= std::uint64_t(unsigned(_mm_movemask_epi8(lower))) << i;
-        masks.word |= std::uint64_t(unsigned(_mm_movemask_epi8(word))) << i;
-    }
-    return masks;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i lower = inRange(v, 'a', 'z');
+    __m128i word = _mm_or_si128(_mm_or_si128(lower, inRange(v, 'A', 'Z')),
+                                _mm_or_si128(inRange(v, '0', '9'),
+                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+    return {std::uint64_t(unsigned(_mm_movemask_epi8(word))),
+            std::uint64_t(unsigned(_mm_movemask_epi8(lower)))};
 }
 #else
-WindowMasks classify(const char* window) {
+WindowMasks classify16(const char* bytes) {
     WindowMasks masks;
-    for (std::size_t i = 0; i < windowSize; ++i) {
-        WordClass c = wordClass(window[i]);
-        masks.lower |= std::uint64_t(c == WordClass::lower) << i;
+    for (std::size_t i = 0; i < 16; ++i) {
+        WordClass c = wordClass(bytes[i]);
         masks.word |= std::uint64_t(c != WordClass::separator) << i;
+        masks.lower |= std::uint64_t(c == WordClass::lower) << i;
     }
     return masks;
 }
 #endif
+
+// The masks of the (up to) 64 bytes of `line` from `base` on; bytes past its
+// end are separators. Loads stay inside the line: a last piece shorter than
+// sixteen bytes is loaded as the last sixteen bytes of the line and shifted
+// into place, and only a line shorter than sixteen bytes is copied.
+WindowMasks classify(std::string_view line, std::size_t base) {
+    std::size_t length = std::min(windowSize, line.size() - base);
+    WindowMasks masks;
+    for (std::size_t at = 0; at < length; at += 16) {
+        std::size_t left = length - at;
+        WindowMasks piece;
+        if (left >= 16) {
+            piece = classify16(line.data() + base + at);
+        } else if (line.size() >= 16) {
+            piece = classify16(line.data() + line.size() - 16);
+            piece.word >>= 16 - left;
+            piece.lower >>= 16 - left;
+        } else {
+            char copy[16] = {};
+            std::memcpy(copy, line.data() + base + at, left);
+            piece = classify16(copy);
+        }
+        masks.word |= piece.word << at;
+        masks.lower |= piece.lower << at;
+    }
+    return masks;
+}
 
 // What a byte is to the field split of an ASCII line.
 enum class FieldClass : unsigned char { other, space, colon, nonAscii };
@@ -157,12 +180,7 @@ bool isInstructionLine(std::string_view line) {
 std::string_view firstMnemonic(std::string_view line) {
     bool wordBefore = false;  // the byte before the window is a word character
     for (std::size_t base = 0; base < line.size(); base += windowSize) {
-        // A window past the end of the line holds NUL bytes there: separators.
-        alignas(16) char copy[windowSize] = {};
-        const char* window = line.data() + base;
-        if (line.size() - base < windowSize)
-            window = static_cast<const char*>(std::memcpy(copy, window, line.size() - base));
-        WindowMasks masks = classify(window);
+        WindowMasks masks = classify(line, base);
 
         std::uint64_t candidates = masks.lower & ~((masks.word << 1) | std::uint64_t(wordBefore));
         for (; candidates != 0; candidates &= candidates - 1) {
