@@ -1,0 +1,195 @@
+#include "benchmark_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A diagnostic log on a temporary file, read back as its messages (each
+// line without its time stamp, which is checked by pattern).
+class CapturedLog {
+public:
+    CapturedLog() : file_(std::tmpfile()), log_(fileno(file_)) {}
+    ~CapturedLog() { std::fclose(file_); }
+
+    Log& log() { return log_; }
+
+    std::vector<std::string> messages() {
+        std::rewind(file_);
+        static const std::regex stamped(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$)");
+        std::vector<std::string> result;
+        std::string line;
+        for (int c; (c = std::fgetc(file_)) != EOF;) {
+            if (c != '\n') {
+                line += static_cast<char>(c);
+                continue;
+            }
+            std::smatch match;
+            EXPECT_TRUE(std::regex_match(line, match, stamped)) << line;
+            result.push_back(match[1]);
+            line.clear();
+        }
+        EXPECT_EQ(line, "") << "a log line without its line feed";
+        return result;
+    }
+
+private:
+    std::FILE* file_;
+    Log log_;
+};
+
+// Lines handed to the line handler from a fresh state, and the state and
+// log messages they leave. `list` is the gen_a sample list; `other` names a
+// label outside the seven and `otherSum` the running sum expected under it
+// (absent from testSums when `otherSum` is negative).
+struct HandlerCase {
+    std::string name;
+    std::vector<std::string> lines;
+    std::string lastTest;
+    double count;
+    std::vector<double> list;
+    std::vector<std::string> messages;
+    std::string other = "none";
+    double otherSum = -1.0;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HandleBenchmarkLine : public testing::TestWithParam<HandlerCase> {};
+
+TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
+    const HandlerCase& c = GetParam();
+    CapturedLog captured;
+    Timings timings;
+    for (const std::string& line : c.lines)
+        handleBenchmarkLine(line, timings, captured.log());
+
+    EXPECT_EQ(timings.lastTest, c.lastTest);
+    EXPECT_EQ(timings.count, c.count);
+    EXPECT_EQ(timings.samples[0], c.list);
+    double listSum = 0.0;
+    for (double value : c.list)
+        listSum += value;
+    EXPECT_EQ(runningSum(timings.testSums, "gen_a:"), listSum);
+    for (std::size_t known = 1; known < knownTestCount; ++known)
+        EXPECT_TRUE(timings.samples[known].empty()) << knownLabels[known];
+    if (c.otherSum < 0)
+        EXPECT_FALSE(timings.testSums.contains(c.other)) << c.other;
+    else
+        EXPECT_EQ(runningSum(timings.testSums, c.other), c.otherSum) << c.other;
+    EXPECT_EQ(captured.messages(), c.messages);
+}
+
+std::string rejected(const std::string& quotedLine, const std::string& numberText,
+                     const std::string& reason = "invalid syntax") {
+    return "Failed to parse number from line " + quotedLine + ": parseNumber: parsing \"" +
+           numberText + "\": " + reason;
+}
+
+const std::string digits310 = "1" + std::string(309, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandleBenchmarkLine,
+    testing::Values(
+        HandlerCase{"Empty", {}, "none", 0.0, {}, {}},
+        HandlerCase{"RunMarkerAndLabel",
+                    {"Loop spin: 1", "gen_a: ", "median: 245 cycles/ticks",
+                     "average: 248 cycles/ticks", "", "Loop spin: 2", "average: 252"},
+                    "gen_a:", 2.0, {248.0, 252.0}, {}},
+        HandlerCase{"MarkerWithValueIsOnlyAMarker",
+                    {"gen_a:", "Loop spin: 3 average: 5", "median: 4 Loop spin:"},
+                    "gen_a:", 2.0, {}, {}},
+        HandlerCase{"AverageBeforeMedianWhereverTheyStand",
+                    {"gen_a:", "median:  1234 average:", "xmedian: 150 average:"}, "gen_a:", 0.0,
+                    {1234.0, 150.0}, {}},
+        HandlerCase{"MarkersNeedTheirColon",
+                    {"gen_a:", "Loop spin 1", "Loop spinning: 2", "average 7", "median 8"},
+                    "gen_a:", 0.0, {}, {}},
+        HandlerCase{"UnitWordIgnored", {"gen_a:", "average: 12.5 cycles"}, "gen_a:", 0.0,
+                    {12.5}, {}},
+        HandlerCase{"NoBlankLosesAByte", {"gen_a:", "average:1234"}, "gen_a:", 0.0, {234.0}, {}},
+        HandlerCase{"NineByteLine", {"gen_a:", "average:5"}, "gen_a:", 0.0, {},
+                    {rejected(R"("average:5")", "")}},
+        HandlerCase{"EightByteLine", {"gen_a:", "average:", "average: 3"}, "gen_a:", 0.0, {3.0},
+                    {rejected(R"("average:")", "")}},
+        HandlerCase{"TwoBlanks", {"gen_a:", "average:  7", " average: 7"}, "gen_a:", 0.0, {},
+                    {rejected(R"("average:  7")", ""), rejected(R"(" average: 7")", "")}},
+        HandlerCase{"TenthByteWhereverAverageStands", {"gen_a:", "lap 000042 average: 88"},
+                    "gen_a:", 0.0, {2.0}, {}},
+        HandlerCase{"SignEndsTheNumber", {"gen_a:", "average: -5", "average: +5"}, "gen_a:", 0.0,
+                    {}, {rejected(R"("average: -5")", ""), rejected(R"("average: +5")", "")}},
+        HandlerCase{"NoExponent", {"gen_a:", "average: 1e5"}, "gen_a:", 0.0, {1.0}, {}},
+        HandlerCase{"NonAsciiEndsTheNumber",
+                    {"gen_a:", "average: 4\xc2\xa0" "5", "average: 6\xff" "7"}, "gen_a:", 0.0,
+                    {4.0, 6.0}, {}},
+        HandlerCase{"RejectedThenTaken",
+                    {"gen_a:", "average: 1.2.3", "average: .", "average: " + digits310,
+                     "average: 9"},
+                    "gen_a:", 0.0, {9.0},
+                    {rejected(R"("average: 1.2.3")", "1.2.3"), rejected(R"("average: .")", "."),
+                     rejected("\"average: " + digits310 + "\"", digits310,
+                              "value out of range")}},
+        HandlerCase{"NotApplicable", {"average: n/a"}, "none", 0.0, {},
+                    {rejected(R"("average: n/a")", "")}},
+        HandlerCase{"BeforeTheFirstLabel", {"average: 5", "average: 6", "gen_a:"}, "gen_a:", 0.0,
+                    {}, {}, "none", 11.0},
+        HandlerCase{"LabelTrimmed",
+                    {" \tgen_a: \xc2\xa0", "average: 1", "gen_a:\r", "average: 2\r"}, "gen_a:",
+                    0.0, {1.0, 2.0}, {}},
+        HandlerCase{"NoLabelAfterTheColon",
+                    {"gen_a:", "indcpa_enc:.", "indcpa_enc: x", "indcpa_enc:\xff", "average: 3"},
+                    "gen_a:", 0.0, {3.0}, {}},
+        HandlerCase{"HeadingsAboutAveragesAreNoLabels",
+                    {"gen_a:", "The average over all runs:", "median of the runs:",
+                     "averages:", "average: 3"},
+                    "gen_a:", 0.0, {3.0}, {}},
+        HandlerCase{"OtherLabelGetsASumOfItsOwn",
+                    {"gen_a:", "average: 1", "kyber_encaps_derand:", "average: 40000",
+                     "average: 40002", "gen_a:", "average: 2"},
+                    "gen_a:", 0.0, {1.0, 2.0}, {}, "kyber_encaps_derand:", 80002.0},
+        HandlerCase{"CaseMatters", {"Gen_a:", "average: 5", "Average: 6", "AVERAGE: 7"},
+                    "Gen_a:", 0.0, {}, {}, "Gen_a:", 5.0},
+        HandlerCase{"LabelSurvivesRunMarkers",
+                    {"Loop spin: 1", "gen_a:", "average: 1", "Loop spin: 2", "average: 2",
+                     "", "median: 9"},
+                    "gen_a:", 2.0, {1.0, 2.0}, {}},
+        HandlerCase{"TabAndQuoteQuoted", {"average: \t\"x\""}, "none", 0.0, {},
+                    {rejected(R"("average: \t\"x\"")", "")}},
+        HandlerCase{"InvalidBytesQuoted", {"gen_a:", "average: \xff\xc2\xa0\xef\xbf\xbd"},
+                    "gen_a:", 0.0, {},
+                    {rejected("\"average: \\xff\\u00a0\xef\xbf\xbd\"", "")}}));
+
+TEST(InitTestSums, HoldsTheSevenLabelsAtZero) {
+    TestSums testSums = initTestSums();
+    EXPECT_EQ(testSums.size(), knownTestCount);
+    for (std::string_view label : knownLabels) {
+        ASSERT_TRUE(testSums.contains(label)) << label;
+        EXPECT_EQ(runningSum(testSums, label), 0.0);
+        EXPECT_FALSE(std::signbit(runningSum(testSums, label)));
+    }
+}
+
+TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
+    CapturedLog captured;
+    Timings timings;
+    for (std::size_t known = 0; known < knownTestCount; ++known) {
+        handleBenchmarkLine(std::string(knownLabels[known]) + " ", timings, captured.log());
+        handleBenchmarkLine("average: " + std::to_string(known + 1), timings, captured.log());
+    }
+    for (std::size_t known = 0; known < knownTestCount; ++known) {
+        EXPECT_EQ(timings.samples[known], std::vector<double>{double(known + 1)})
+            << knownLabels[known];
+        EXPECT_EQ(runningSum(timings.testSums, knownLabels[known]), double(known + 1));
+    }
+    EXPECT_EQ(timings.testSums.size(), knownTestCount);
+}
+
+}  // namespace

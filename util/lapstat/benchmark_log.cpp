@@ -1,0 +1,108 @@
+#include "benchmark_log.h"
+
+#include "number_parser.h"
+#include "quote.h"
+#include "utf8.h"
+
+namespace {
+
+bool contains(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+}
+
+enum class LineKind { runMarker, valueLine, medianLine, other };
+
+// A run marker holds "Loop spin:" anywhere; else a value line holds
+// "average:"; else a median line holds "median:". All three end in a colon,
+// so one pass over the colons of the line finds them.
+LineKind classifyLine(std::string_view line) {
+    bool average = false;
+    bool median = false;
+    for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+         colon = line.find(':', colon + 1)) {
+        std::string_view before = line.substr(0, colon);
+        if (before.ends_with("Loop spin"))
+            return LineKind::runMarker;
+        average = average || before.ends_with("average");
+        median = median || before.ends_with("median");
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::other;
+}
+
+// The number text starts at the tenth byte of a value line, whatever stands
+// before it, and runs over ASCII digits and full stops. Any other character
+// ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
+// UTF-8 and ends it as well, so the text is found byte by byte. A line of
+// nine bytes or fewer ("average:" alone included) has an empty number text.
+std::string_view numberText(std::string_view line) {
+    constexpr std::size_t numberStart = 9;
+    if (line.size() <= numberStart)
+        return {};
+    line.remove_prefix(numberStart);
+    std::size_t length = 0;
+    while (length < line.size() &&
+           ((line[length] >= '0' && line[length] <= '9') || line[length] == '.'))
+        ++length;
+    return line.substr(0, length);
+}
+
+void addValue(Timings& timings, double value) {
+    auto entry = timings.testSums.find(std::string_view(timings.lastTest));
+    if (entry == timings.testSums.end())
+        entry = timings.testSums.emplace(timings.lastTest, 0.0).first;
+    entry->second += value;
+    std::size_t known = knownTestIndex(timings.lastTest);
+    if (known != knownTestCount)
+        timings.samples[known].push_back(value);
+}
+
+void handleValueLine(std::string_view line, Timings& timings, Log& log) {
+    ParsedNumber add = parseNumber(numberText(line));
+    if (add.ok()) {
+        addValue(timings, add.value);
+        return;
+    }
+    if (!log.discards())
+        log.line("Failed to parse number from line " + quoteLine(line) + ": " + add.error);
+}
+
+}  // namespace
+
+std::size_t knownTestIndex(std::string_view label) {
+    for (std::size_t i = 0; i < knownTestCount; ++i)
+        if (knownLabels[i] == label)
+            return i;
+    return knownTestCount;
+}
+
+TestSums initTestSums() {
+    TestSums testSums;
+    for (std::string_view label : knownLabels)
+        testSums.emplace(label, 0.0);
+    return testSums;
+}
+
+double runningSum(const TestSums& testSums, std::string_view label) {
+    auto entry = testSums.find(label);
+    return entry == testSums.end() ? 0.0 : entry->second;
+}
+
+void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log) {
+    switch (classifyLine(localLine)) {
+    case LineKind::runMarker:
+        timings.count += 1.0;
+        return;
+    case LineKind::valueLine:
+        handleValueLine(localLine, timings, log);
+        return;
+    case LineKind::medianLine:
+        return;
+    case LineKind::other:
+        break;
+    }
+    std::string_view trimmed = trimWhiteSpace(localLine);
+    if (trimmed.ends_with(':') && !contains(trimmed, "average") && !contains(trimmed, "median"))
+        timings.lastTest.assign(trimmed);
+}

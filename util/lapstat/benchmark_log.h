@@ -1,0 +1,59 @@
+#pragma once
+
+#include "log.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The seven test labels the summary covers, in the order initTestSums enters
+// them. Labels keep their final colon and are compared byte for byte.
+inline constexpr std::size_t knownTestCount = 7;
+inline constexpr std::array<std::string_view, knownTestCount> knownLabels = {
+    "gen_a:",        "indcpa_keypair:", "indcpa_enc:",   "kyber_keypair_derand:",
+    "kyber_keypair:", "kyber_encaps:",   "kyber_decaps:",
+};
+
+// The index of a known label in knownLabels, or knownTestCount for any other.
+std::size_t knownTestIndex(std::string_view label);
+
+// Looks labels up by string_view, so that a lookup allocates nothing.
+struct LabelHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view label) const {
+        return std::hash<std::string_view>{}(label);
+    }
+};
+
+// Label -> running sum of the values accepted under it, in input order.
+using TestSums = std::unordered_map<std::string, double, LabelHash, std::equal_to<>>;
+
+// The seven known labels, each at 0.0.
+TestSums initTestSums();
+
+// The running sum under `label`; 0.0 for a label that has received nothing.
+double runningSum(const TestSums& testSums, std::string_view label);
+
+// What lapstat gathers from a benchmark job's output. Only the line handler
+// changes it; the summary report reads it.
+struct Timings {
+    TestSums testSums = initTestSums();
+    std::string lastTest = "none";  // the last label line seen, trimmed
+    double count = 0.0;             // run markers seen: lines holding "Loop spin:"
+
+    // The accepted values of each known label, in input order and in the
+    // order of knownLabels: gen_a, indcpa_keypair, indcpa_enc,
+    // keypair_derand, keypair, encaps, decaps. For each known label, its
+    // running sum is the sum of its list taken from 0.0 in list order.
+    std::array<std::vector<double>, knownTestCount> samples;
+};
+
+// Takes one line of the job output: a run marker counts a run, a label line
+// makes its label current, and the number of an "average:" line is added
+// under the current label. A number that does not parse costs one diagnostic
+// line and changes nothing.
+void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log);

@@ -1,0 +1,30 @@
+// lapstat: summarises the output of a Slurm job that ran the Kyber speed
+// benchmark several times: for seven operations, the average of their
+// "average:" timings over the runs and the population standard deviation.
+// Numbers that do not parse are logged on standard error.
+
+#include "benchmark_log.h"
+#include "frame.h"
+#include "line_reader.h"
+#include "output.h"
+#include "summary_report.h"
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    Log log(STDERR_FILENO);
+    const char* path = checkArguments(argc, argv, log, "Usage: ./lapstat <path to slurm.OUT file>");
+    int outRaw = openInput(path, log);
+    writeOut("Successfully opened slurm STDOUT\n");
+
+    Timings timings;
+    LineReader reader(outRaw);
+    while (std::optional<std::string_view> localLine = reader.next())
+        handleBenchmarkLine(*localLine, timings, log);
+    // However reading stopped (end of file, a failed read, a line over the
+    // limit), the summary covers the lines read so far.
+
+    writeSummaryReport(timings);
+    closeInput(outRaw);
+    return 0;
+}
