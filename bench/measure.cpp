@@ -3,7 +3,8 @@
 // Runs PROGRAM once with standard output to OUT and standard error to ERR
 // (paths; /dev/null throws away) and prints one line:
 //   <wall seconds> <user seconds> <system seconds> <peak RSS in KiB> <exit status>
-// The times come from the clock and from the child's resource usage.
+// The times come from the clock and from the child's resource usage. The
+// files are opened (and truncated) before the clock starts.
 
 #include <cerrno>
 #include <cstdio>
@@ -23,14 +24,12 @@ double seconds(const timeval& t) {
     return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
-// Opens `path` for writing (truncated, created if need be) as descriptor `target`.
-bool redirect(const char* path, int target) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+// Opens `path` for writing, truncated and created if need be.
+int openOutput(const char* path) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
-    if (fd != target && (::dup2(fd, target) < 0 || ::close(fd) != 0))
-        return false;
-    return true;
+        std::perror(path);
+    return fd;
 }
 
 }  // namespace
@@ -40,6 +39,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: measure OUT ERR PROGRAM [ARG...]\n");
         return 2;
     }
+    int out = openOutput(argv[1]);
+    int err = openOutput(argv[2]);
+    if (out < 0 || err < 0)
+        return 2;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t child = ::fork();
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (child == 0) {
-        if (!redirect(argv[1], STDOUT_FILENO) || !redirect(argv[2], STDERR_FILENO))
+        // dup2 clears close-on-exec on the copies.
+        if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
             ::_exit(126);
         ::execvp(argv[3], argv + 3);
         ::_exit(127);
