@@ -53,7 +53,7 @@ std::string formatTimeStamp(const std::tm& local) {
 
 Log::Log(int fd) : fd_(fd), discards_(isNullDevice(fd)) {
     ::tzset();
-    line_.resize(longestLine);
+    line_.reserve(longestLine);
 }
 
 // The local-time conversion is the costly part of a line; it runs only when
