@@ -96,20 +96,23 @@ TEST(LapstatRun, KeepsTheLogBetweenOpenedMessageAndReport) {
     EXPECT_EQ(rest.substr(lineEnd + 1), reportWithoutValues("NaN"));
 }
 
-TEST(LapstatRun, ReportsSilentlyWhenTheReadFails) {
+TEST(LapstatRun, ReportsAndFailsWhenTheReadFails) {
     TempFile file("");
     ToolRun run = lapstat(file.folder());  // a directory opens, then its read fails
     EXPECT_EQ(run.out, opened + reportWithoutValues("NaN"));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(logMessages(run.err),
+              std::vector<std::string>{"read " + file.folder() + ": is a directory"});
+    EXPECT_EQ(run.exitStatus, 1);
 }
 
 TEST(LapstatRun, SummarisesTheLinesBeforeAnOverlongLine) {
     ToolRun run = lapstatOn("Loop spin: 1\ngen_a:\naverage: 10\nLoop spin: 2\naverage: 20\n" +
                             std::string(65536, 'x') + "\nLoop spin: 3\naverage: 90\n");
     EXPECT_EQ(run.out, opened + reportWithGenA("15.000000", "5.000000", "0.000000"));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 0);
+    std::vector<std::string> messages = logMessages(run.err);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].ends_with("token too long")) << messages[0];
+    EXPECT_EQ(run.exitStatus, 1);
 }
 
 TEST(LapstatRun, TakesALineOfTheLargestLength) {

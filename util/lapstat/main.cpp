@@ -21,10 +21,14 @@ int main(int argc, char** argv) {
     LineReader reader(outRaw);
     while (std::optional<std::string_view> localLine = reader.next())
         handleBenchmarkLine(*localLine, timings, log);
-    // However reading stopped (end of file, a failed read, a line over the
-    // limit), the summary covers the lines read so far.
+    // A failed read or a line over the limit still gets the summary of the
+    // lines read so far, but it must not pass for a summary of the whole
+    // file: the reason is logged and the run ends with status 1.
+    std::optional<std::string> stopError = reader.stopError(path);
+    if (stopError)
+        log.line(*stopError);
 
     writeSummaryReport(timings);
     closeInput(outRaw);
-    return 0;
+    return stopError ? 1 : 0;
 }

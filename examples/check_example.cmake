@@ -1,0 +1,14 @@
+# cmake -DTOOL=<program> -DINPUT=<example> -DEXPECTED=<file> -P check_example.cmake
+# Runs the tool on the example and fails unless it ends with status 0 and its
+# standard output is exactly the expected text.
+execute_process(COMMAND ${TOOL} ${INPUT}
+                OUTPUT_VARIABLE out
+                ERROR_VARIABLE log
+                RESULT_VARIABLE status)
+file(READ ${EXPECTED} expected)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "${TOOL} ${INPUT} ended with status ${status}\n${log}")
+endif()
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "${TOOL} ${INPUT} printed:\n${out}\n${EXPECTED} holds:\n${expected}")
+endif()
