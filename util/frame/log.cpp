@@ -83,7 +83,8 @@ void Log::line(std::string_view message) {
     if (length > line_.size())
         line_.resize(length);
     char* text = line_.data();
-    std::memcpy(text + stampLength_, message.data(), message.size());
+    if (!message.empty())
+        std::memcpy(text + stampLength_, message.data(), message.size());
     if (feed)
         text[length - 1] = '\n';
     writeAll(fd_, std::string_view(text, length));
