@@ -62,4 +62,14 @@ TEST(Log, KnowsWhenItWritesToTheNullDevice) {
     ::close(fd);
 }
 
+// The line buffer holds the longest input line and its stamp; a longer
+// message (a fatal one naming a long path) grows it, and the messages
+// after it are still written alone.
+TEST(Log, WritesMessagesLongerThanAnyInputLineWhole) {
+    const std::string longest(65535, 'a');
+    const std::string longer(200000, 'b');
+    EXPECT_EQ(logged({longest, longer, "short", longest}),
+              (std::vector<std::string>{longest, longer, "short", longest}));
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include "listing_line.h"
 
+#include "utf8.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,6 +72,71 @@ TEST(FirstMnemonic, TakesTheFirstWordOfTwoOrMoreLowercaseLetters) {
     };
     for (const WordCase& c : cases)
         EXPECT_EQ(firstMnemonic(c.line), c.mnemonic) << testing::PrintToString(c.line);
+}
+
+// The rules read plainly: words are maximal runs of [A-Za-z0-9_], and the
+// first one made of two or more lowercase letters is the mnemonic.
+std::string referenceMnemonic(std::string_view line) {
+    auto isWord = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (!isWord(line[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t start = pos;
+        while (pos < line.size() && isWord(line[pos]))
+            ++pos;
+        std::string_view word = line.substr(start, pos - start);
+        if (word.size() >= 2 && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == word.npos)
+            return std::string(word);
+    }
+    return "";
+}
+
+// Two fields or more, split at White_Space, and a colon in the first.
+bool referenceFilter(std::string_view line) {
+    std::size_t pos = 0;
+    std::string_view first = nextField(line, pos);
+    return first.find(':') != first.npos && !nextField(line, pos).empty();
+}
+
+// The word scan looks at 64 bytes at a time and the filter decides ASCII
+// bytes without decoding: words and fields that reach across 16 and 64
+// bytes, long words, and non-ASCII bytes anywhere must not change a result.
+TEST(FirstMnemonic, FindsWordsAcrossEveryPositionOfTheWindows) {
+    for (std::size_t offset = 0; offset < 140; ++offset) {
+        for (std::size_t length : {1, 2, 3, 15, 16, 17, 63, 64, 65, 130}) {
+            std::string word(length, 'q');
+            std::string line = std::string(offset, '0') + ' ' + word + " ab";
+            std::string expected = length >= 2 ? word : "ab";
+            EXPECT_EQ(firstMnemonic(line), expected) << offset << " " << length;
+            // A digit right after the lowercase run spoils the word.
+            EXPECT_EQ(firstMnemonic(line.substr(0, offset + 1 + length) + "7 cd"), "cd")
+                << offset << " " << length;
+        }
+    }
+}
+
+TEST(ListingLine, AgreesWithThePlainRulesOnRandomLines) {
+    const std::vector<std::string> pieces = {
+        "a", "b", "z", "q", "A", "Z", "0", "9", "_", ":", " ", "\t", "\r", "\v", "\xC2\xA0",
+        "\xA0", "\x85", "\xE2\x80\x83", "\xC3\xA9", "\xFF", std::string(1, '\0'), ",", "%",
+        "addps", "mov", "ff", "x:", "401000:", std::string(40, 'k'), std::string(70, 'm'),
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> count(0, 40);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        for (int n = count(random); n > 0; --n)
+            line += pieces[piece(random)];
+        ASSERT_EQ(firstMnemonic(line), referenceMnemonic(line)) << testing::PrintToString(line);
+        ASSERT_EQ(isInstructionLine(line), referenceFilter(line)) << testing::PrintToString(line);
+    }
 }
 
 }  // namespace

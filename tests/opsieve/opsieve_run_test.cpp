@@ -167,4 +167,34 @@ TEST(OpsieveRun, GivesTheSameReportWhenTheLogGoesToTheNullDevice) {
     EXPECT_EQ(failed.exitStatus, 1);
 }
 
+// The log skips all its work when standard error is the null device; the
+// report and the exit status must be those of a run that keeps the log.
+TEST(OpsieveRun, ReportsAndEndsAlikeWhetherTheLogIsKeptOrThrownAway) {
+    TempFile mixed("x.o:     file format elf64-x86-64\n"
+                   "  401000:\t66 0f 58 c1          \taddps  %xmm1,%xmm0\n"
+                   "  401004:\xC2\xA0paddd %xmm1,%xmm0\n"
+                   "  401008:\xA0pxor\n"
+                   "  40100c:\tADDPS  %XMM1,%XMM0\r\n"
+                   "     abc:\tnop\n");
+    TempFile longLine("  1:\tpor\n" + std::string(70000, 'z'));
+    TempFile folder("");
+    const std::vector<std::string> inputs = {
+        fixtures + "/worked_raw.txt", fixtures + "/worked_plain.txt", mixed.path(),
+        longLine.path(), folder.folder(),
+    };
+    for (const std::string& input : inputs) {
+        ToolRunOptions discarded;
+        discarded.stderrPath = "/dev/null";
+        TempFile log("", "log.txt");
+        ToolRunOptions kept;
+        kept.stderrPath = log.path();
+
+        ToolRun withoutLog = opsieve(input, discarded);
+        ToolRun withLog = opsieve(input, kept);
+        EXPECT_EQ(withoutLog.out, withLog.out) << input;
+        EXPECT_EQ(withoutLog.exitStatus, withLog.exitStatus) << input;
+        EXPECT_FALSE(readFile(log.path()).empty()) << input;
+    }
+}
+
 }  // namespace

@@ -3,9 +3,33 @@
 #include "system_error_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first line feed of the `size` bytes at `data`, or null. Lines are
+// short: an inline search of sixteen bytes at a time beats the call of memchr.
+const char* findLineFeed(const char* data, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; size >= 16; data += 16, size -= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        if (found != 0)
+            return data + std::countr_zero(found);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(data, '\n', size));
+}
+
+}  // namespace
 
 std::optional<std::string_view> LineReader::next() {
     for (;;) {
@@ -14,9 +38,8 @@ std::optional<std::string_view> LineReader::next() {
         std::size_t pending = end_ - start_;
         if (pending != 0) {
             const char* data = buffer_.get() + start_;
-            if (const void* feed = std::memchr(data, '\n', pending)) {
-                std::size_t length =
-                    static_cast<std::size_t>(static_cast<const char*>(feed) - data);
+            if (const char* feed = findLineFeed(data, pending)) {
+                std::size_t length = static_cast<std::size_t>(feed - data);
                 return handOut(length, length + 1);
             }
         }

@@ -3,8 +3,9 @@
 #include "output.h"
 
 #include <charconv>
-#include <sys/stat.h>
+#include <cstring>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +63,9 @@ void Log::stampSecond(std::time_t now) {
     if (::localtime_r(&now, &local) == nullptr)
         local = std::tm{};
     std::string stamp = formatTimeStamp(local);
-    line_.assign(stamp);
+    if (line_.size() < stamp.size())
+        line_.resize(stamp.size());
+    line_.replace(0, stamp.size(), stamp);
     stampLength_ = stamp.size();
     stampedSecond_ = now;
 }
@@ -73,11 +76,18 @@ void Log::line(std::string_view message) {
     std::time_t now = std::time(nullptr);
     if (now != stampedSecond_)
         stampSecond(now);
-    line_.resize(stampLength_);
-    line_.append(message);
-    if (message.empty() || message.back() != '\n')
-        line_ += '\n';
-    writeAll(fd_, line_);
+    // The stamp stays at the front of the buffer; the message is copied
+    // after it, with no string bookkeeping per line.
+    bool feed = message.empty() || message.back() != '\n';
+    std::size_t length = stampLength_ + message.size() + (feed ? 1 : 0);
+    if (length > line_.size())
+        line_.resize(length);
+    char* text = line_.data();
+    if (!message.empty())
+        std::memcpy(text + stampLength_, message.data(), message.size());
+    if (feed)
+        text[length - 1] = '\n';
+    writeAll(fd_, std::string_view(text, length));
 }
 
 void Log::fatal(std::string_view message) {

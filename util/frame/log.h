@@ -28,7 +28,7 @@ private:
     int fd_;
     bool discards_;
     std::time_t stampedSecond_ = -1;
-    std::string line_;  // reused for every line: no allocation per line
+    std::string line_;  // the stamp, then the message: no allocation per line
     std::size_t stampLength_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -54,14 +55,24 @@ constexpr std::array<std::string_view, 254> mnemonics = {
 
 }  // namespace
 
-// FNV-1a: cheap on these short keys and spreads them well over 512 slots.
+// Every key has 3 to 10 bytes, and its first and last four bytes (overlapping
+// when shorter) tell the keys apart well enough: two multiplications instead
+// of one per byte.
 std::size_t SimdTable::slotOf(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    if (text.size() >= 4) {
+        std::memcpy(&head, text.data(), 4);
+        std::memcpy(&tail, text.data() + text.size() - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            head |= std::uint32_t(static_cast<unsigned char>(text[i])) << (8 * i);
+        tail = head;
     }
-    return static_cast<std::size_t>(hash) & (slotCount - 1);
+    std::uint64_t hash = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL;
+    hash += text.size();
+    static_assert(slotCount == 512, "the top nine bits pick the slot");
+    return static_cast<std::size_t>(hash >> 55);
 }
 
 SimdTable::SimdTable(std::span<const std::string_view> keys) {

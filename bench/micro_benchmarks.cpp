@@ -1,0 +1,110 @@
+// The per-line work of the tools, on lines held in memory. Each benchmark
+// walks the same sample lines again and again; "items" are lines.
+//
+//     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
+
+#include "benchmark_log.h"
+#include "census.h"
+#include "listing_line.h"
+#include "log.h"
+#include "sample_lines.h"
+#include "simd_instructions.h"
+#include "utf8.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string>& listing() {
+    static const std::vector<std::string> lines = listingLines(4096);
+    return lines;
+}
+
+// Runs `work` on every sample line per iteration.
+template <typename Work>
+void overLines(benchmark::State& state, const std::vector<std::string>& lines, Work work) {
+    for (auto _ : state)
+        for (const std::string& line : lines)
+            work(std::string_view(line));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
+}
+
+void BM_nextField(benchmark::State& state) {
+    overLines(state, listing(), [](std::string_view line) {
+        std::size_t pos = 0;
+        benchmark::DoNotOptimize(nextField(line, pos));
+        benchmark::DoNotOptimize(nextField(line, pos));
+    });
+}
+BENCHMARK(BM_nextField);
+
+void BM_isInstructionLine(benchmark::State& state) {
+    overLines(state, listing(),
+              [](std::string_view line) { benchmark::DoNotOptimize(isInstructionLine(line)); });
+}
+BENCHMARK(BM_isInstructionLine);
+
+void BM_firstMnemonic(benchmark::State& state) {
+    overLines(state, listing(),
+              [](std::string_view line) { benchmark::DoNotOptimize(firstMnemonic(line)); });
+}
+BENCHMARK(BM_firstMnemonic);
+
+void BM_simdTableLookup(benchmark::State& state) {
+    const SimdTable table = initSimdInstructions();
+    std::vector<std::string> words;
+    for (const std::string& line : listing())
+        words.emplace_back(firstMnemonic(line));
+    overLines(state, words,
+              [&](std::string_view word) { benchmark::DoNotOptimize(table.contains(word)); });
+}
+BENCHMARK(BM_simdTableLookup);
+
+// The whole handler with the log on the null device, as in a run whose
+// standard error goes to /dev/null.
+void BM_handleListingLine(benchmark::State& state) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Log log(null);
+    const SimdTable table = initSimdInstructions();
+    Census census;
+    overLines(state, listing(),
+              [&](std::string_view line) { handleListingLine(line, table, census, log); });
+    benchmark::DoNotOptimize(census);
+    ::close(null);
+}
+BENCHMARK(BM_handleListingLine);
+
+// lapstat's handler over job output, the log on the null device.
+void BM_handleBenchmarkLine(benchmark::State& state) {
+    static const std::vector<std::string> lines = benchmarkOutputLines(4096);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Log log(null);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Timings timings;  // fresh sample lists: their growth is no per-line cost
+        state.ResumeTiming();
+        for (const std::string& line : lines)
+            handleBenchmarkLine(line, timings, log);
+        benchmark::DoNotOptimize(timings);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
+    ::close(null);
+}
+BENCHMARK(BM_handleBenchmarkLine);
+
+void BM_trimWhiteSpace(benchmark::State& state) {
+    static const std::vector<std::string> lines = benchmarkOutputLines(4096);
+    overLines(state, lines,
+              [](std::string_view line) { benchmark::DoNotOptimize(trimWhiteSpace(line)); });
+}
+BENCHMARK(BM_trimWhiteSpace);
+
+}  // namespace
+
+BENCHMARK_MAIN();
