@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <array>
+
 namespace {
 
 constexpr Utf8Char invalid{0xFFFD, 1, false};
@@ -8,23 +10,38 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-bool isAsciiWhiteSpace(unsigned char byte) {
-    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+// What a byte tells of the character it starts. Looked up in one table, so
+// that the split and the trim take plain ASCII at one load a byte.
+enum class ByteKind : unsigned char { asciiOther, asciiSpace, nonAscii };
+
+constexpr std::array<ByteKind, 256> byteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (c >= 0x80)
+            kinds[c] = ByteKind::nonAscii;
+        else if (isWhiteSpace(c))
+            kinds[c] = ByteKind::asciiSpace;
+    }
+    return kinds;
+}();
+
+ByteKind byteKind(char byte) {
+    return byteKinds[static_cast<unsigned char>(byte)];
 }
 
 // Length of the White_Space character at `pos`, or 0 when another character
-// stands there. Plain ASCII takes the short way.
+// stands there.
 std::size_t whiteSpaceLength(std::string_view text, std::size_t pos) {
-    auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80)
-        return isAsciiWhiteSpace(byte) ? 1 : 0;
+    switch (byteKind(text[pos])) {
+    case ByteKind::asciiOther:
+        return 0;
+    case ByteKind::asciiSpace:
+        return 1;
+    case ByteKind::nonAscii:
+        break;
+    }
     Utf8Char c = decodeUtf8(text, pos);
     return c.valid && isWhiteSpace(c.codePoint) ? c.length : 0;
-}
-
-// Length of the character at `pos`, white space or not.
-std::size_t characterLength(std::string_view text, std::size_t pos) {
-    return static_cast<unsigned char>(text[pos]) < 0x80 ? 1 : decodeUtf8(text, pos).length;
 }
 
 // Length of the White_Space character that ends `text`, or 0.
@@ -77,13 +94,33 @@ Utf8Char decodeUtf8(std::string_view text, std::size_t pos) {
     return {code, length, true};
 }
 
-std::string_view nextField(std::string_view text, std::size_t& pos) {
+// Each character is looked at once: ASCII by its byte, anything else
+// decoded, so that an invalid byte counts as one character of its own.
+std::size_t skipWhiteSpace(std::string_view text, std::size_t pos) {
     std::size_t length = 0;
     while (pos < text.size() && (length = whiteSpaceLength(text, pos)) != 0)
         pos += length;
+    return pos;
+}
+
+// Each character is looked at once: plain ASCII by its byte, anything else
+// decoded, so that an invalid byte is one character of its own.
+std::string_view nextField(std::string_view text, std::size_t& pos) {
+    pos = skipWhiteSpace(text, pos);
     std::size_t start = pos;
-    while (pos < text.size() && whiteSpaceLength(text, pos) == 0)
-        pos += characterLength(text, pos);
+    while (pos < text.size()) {
+        ByteKind kind = byteKind(text[pos]);
+        if (kind == ByteKind::asciiOther) {
+            ++pos;
+            continue;
+        }
+        if (kind == ByteKind::asciiSpace)
+            break;
+        Utf8Char c = decodeUtf8(text, pos);
+        if (c.valid && isWhiteSpace(c.codePoint))
+            break;
+        pos += c.length;
+    }
     return text.substr(start, pos - start);
 }
 

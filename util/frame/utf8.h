@@ -22,6 +22,10 @@ constexpr bool isWhiteSpace(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
+// The position of the first character at or after `pos` that is not
+// White_Space (decoded from UTF-8), or text.size().
+std::size_t skipWhiteSpace(std::string_view text, std::size_t pos);
+
 // The field at or after `pos`, splitting at White_Space characters decoded
 // from UTF-8; `pos` moves past it. Empty when no field is left.
 std::string_view nextField(std::string_view text, std::size_t& pos);

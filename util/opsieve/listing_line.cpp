@@ -2,6 +2,7 @@
 
 #include "utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -115,61 +116,14 @@ WindowMasks classify(std::string_view line, std::size_t base) {
     return masks;
 }
 
-// What a byte is to the field split of an ASCII line.
-enum class FieldClass : unsigned char { other, space, colon, nonAscii };
-
-constexpr std::array<FieldClass, 256> fieldClasses = [] {
-    std::array<FieldClass, 256> classes{};
-    for (int c = 0; c < 256; ++c) {
-        if (c == ' ' || (c >= '\t' && c <= '\r'))
-            classes[c] = FieldClass::space;
-        else if (c == ':')
-            classes[c] = FieldClass::colon;
-        else if (c >= 0x80)
-            classes[c] = FieldClass::nonAscii;
-    }
-    return classes;
-}();
-
-FieldClass fieldClass(char c) {
-    return fieldClasses[static_cast<unsigned char>(c)];
-}
-
-// The first two fields, split at White_Space decoded from UTF-8.
-bool isInstructionLineDecoding(std::string_view line) {
-    std::size_t pos = 0;
-    std::string_view first = nextField(line, pos);
-    if (first.find(':') == std::string_view::npos)
-        return false;
-    return !nextField(line, pos).empty();
-}
-
 }  // namespace
 
-// Plain ASCII decides by its bytes alone; a byte >= 0x80 before the answer
-// is known may be part of white space beyond ASCII, so such a line is split
-// by decoding UTF-8.
 bool isInstructionLine(std::string_view line) {
     std::size_t pos = 0;
-    const std::size_t end = line.size();
-    while (pos < end && fieldClass(line[pos]) == FieldClass::space)
-        ++pos;
-    bool colon = false;
-    for (; pos < end; ++pos) {
-        FieldClass c = fieldClass(line[pos]);
-        if (c == FieldClass::space)
-            break;
-        if (c == FieldClass::nonAscii)
-            return isInstructionLineDecoding(line);
-        colon = colon || c == FieldClass::colon;
-    }
-    if (!colon)
-        return false;
-    while (pos < end && fieldClass(line[pos]) == FieldClass::space)
-        ++pos;
-    if (pos < end && fieldClass(line[pos]) == FieldClass::nonAscii)
-        return isInstructionLineDecoding(line);
-    return pos < end;
+    std::string_view first = nextField(line, pos);
+    bool secondField = skipWhiteSpace(line, pos) < line.size();
+    // A plain loop: the first field is a few bytes, too short to pay for memchr.
+    return secondField && std::ranges::find(first, ':') != first.end();
 }
 
 // Looks at the line 64 bytes at a time through bit masks, so that the many
