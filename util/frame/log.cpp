@@ -63,9 +63,7 @@ void Log::stampSecond(std::time_t now) {
     if (::localtime_r(&now, &local) == nullptr)
         local = std::tm{};
     std::string stamp = formatTimeStamp(local);
-    if (line_.size() < stamp.size())
-        line_.resize(stamp.size());
-    line_.replace(0, stamp.size(), stamp);
+    line_.replace(0, stampLength_, stamp);
     stampLength_ = stamp.size();
     stampedSecond_ = now;
 }
