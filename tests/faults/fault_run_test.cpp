@@ -40,15 +40,11 @@ std::string repeated(const std::string& text, int times) {
 }
 
 std::vector<Tool> tools() {
-    std::vector<Tool> result = {
-        {OPSIEVE_PATH, repeated(readFile(FIXTURES_DIR "/worked_raw.txt"), 400), false}};
-#ifdef LAPSTAT_PATH
     const std::string run =
         "Loop spin: 1\ngen_a:\nmedian: 245\naverage: 248\n"
         "kyber_encaps:\naverage: n/a\t\"%s%n\"\naverage: 1.2.3\naverage: 12.5\n";
-    result.push_back({LAPSTAT_PATH, repeated(run, 2000), true});
-#endif
-    return result;
+    return {{OPSIEVE_PATH, repeated(readFile(FIXTURES_DIR "/worked_raw.txt"), 400), false},
+            {LAPSTAT_PATH, repeated(run, 2000), true}};
 }
 
 void PrintTo(const Tool& tool, std::ostream* out) {
@@ -327,7 +323,6 @@ TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
     EXPECT_EQ(stopped.out, GetParam().reportsAfterStopError ? expected.out : opened);
 }
 
-#ifdef LAPSTAT_PATH
 // lapstat logs a rejected line quoted: conversions stay text, NUL bytes,
 // control bytes and invalid UTF-8 become escapes, and the longest line
 // comes out whole in one log line however long its quoting grows.
@@ -350,7 +345,6 @@ TEST(LapstatFault, QuotesHostileBytesInTheLogWhole) {
     EXPECT_EQ(logMessages(run.err), expected);
     EXPECT_EQ(run.exitStatus, 0);
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Tools, FaultRun, testing::ValuesIn(tools()),
                          [](const testing::TestParamInfo<Tool>& info) {

@@ -1,6 +1,7 @@
 // The command-line failures both tools share: usage and open errors.
 
 #include "run_tool.h"
+#include "time_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,10 @@ struct Tool {
 };
 
 std::vector<Tool> tools() {
-    std::vector<Tool> result = {{OPSIEVE_PATH, "Usage: ./opsieve <path to .txt from objdump>",
-                                 "Successfully opened object dump. Investigating...\n"}};
-#ifdef LAPSTAT_PATH
-    result.push_back({LAPSTAT_PATH, "Usage: ./lapstat <path to slurm.OUT file>",
-                      "Successfully opened slurm STDOUT\n"});
-#endif
-    return result;
+    return {{OPSIEVE_PATH, "Usage: ./opsieve <path to .txt from objdump>",
+             "Successfully opened object dump. Investigating...\n"},
+            {LAPSTAT_PATH, "Usage: ./lapstat <path to slurm.OUT file>",
+             "Successfully opened slurm STDOUT\n"}};
 }
 
 void PrintTo(const Tool& tool, std::ostream* out) {
@@ -87,7 +85,7 @@ TEST_P(FrameRun, StampsTheLogInTheLocalTimeZone) {
         ahead.env = {"TZ=<+14>-14"};
         std::string inUtc = runTool(GetParam().program, {}, utc).err;
         std::string inAhead = runTool(GetParam().program, {}, ahead).err;
-        ASSERT_TRUE(hasTimeStamp(inUtc) && hasTimeStamp(inAhead)) << inUtc << inAhead;
+        ASSERT_TRUE(startsWithTimeStamp(inUtc) && startsWithTimeStamp(inAhead)) << inUtc << inAhead;
         int utcHour = std::stoi(inUtc.substr(11, 2));
         int aheadHour = std::stoi(inAhead.substr(11, 2));
         if ((utcHour + 14) % 24 == aheadHour)

@@ -1,6 +1,7 @@
 #include "log.h"
 
 #include "run_tool.h"
+#include "time_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,21 @@
 
 namespace {
 
-TEST(FormatTimeStamp, WritesDateAndTimeWithFixedWidths) {
-    std::tm morning{};
-    morning.tm_year = 2025 - 1900;
-    morning.tm_mon = 2;
-    morning.tm_mday = 7;
-    morning.tm_hour = 9;
-    morning.tm_min = 5;
-    morning.tm_sec = 2;
-    EXPECT_EQ(formatTimeStamp(morning), "2025/03/07 09:05:02 ");
+// A broken-down local time from the calendar's own numbers.
+std::tm localTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    return local;
+}
 
-    std::tm early{};
-    early.tm_year = 987 - 1900;
-    early.tm_mon = 11;
-    early.tm_mday = 31;
-    early.tm_hour = 23;
-    early.tm_min = 59;
-    early.tm_sec = 60;
-    EXPECT_EQ(formatTimeStamp(early), "0987/12/31 23:59:60 ");
+TEST(FormatTimeStamp, WritesDateAndTimeWithFixedWidths) {
+    EXPECT_EQ(formatTimeStamp(localTime(2025, 3, 7, 9, 5, 2)), "2025/03/07 09:05:02 ");
+    EXPECT_EQ(formatTimeStamp(localTime(987, 12, 31, 23, 59, 60)), "0987/12/31 23:59:60 ");
 }
 
 // The messages a Log wrote, time stamps checked and removed.
@@ -52,8 +50,8 @@ TEST(Log, StampsAMessageWithLineFeedsOfItsOwnOnce) {
     Log(fd).line("one\ntwo");
     ::close(fd);
     std::string written = readFile(file.path());
-    EXPECT_TRUE(hasTimeStamp(written));
-    EXPECT_EQ(written.substr(20), "one\ntwo\n");
+    EXPECT_TRUE(startsWithTimeStamp(written));
+    EXPECT_EQ(written.substr(timeStampLength), "one\ntwo\n");
 }
 
 TEST(Log, KnowsWhenItWritesToTheNullDevice) {

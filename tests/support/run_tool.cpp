@@ -105,10 +105,6 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     return run;
 }
 
-bool hasTimeStamp(const std::string& line) {
-    return startsWithTimeStamp(line);
-}
-
 std::vector<std::string> logMessages(const std::string& err) {
     std::vector<std::string> messages;
     std::size_t start = 0;
@@ -119,7 +115,7 @@ std::vector<std::string> logMessages(const std::string& err) {
             end = err.size();
         }
         std::string line = err.substr(start, end - start);
-        if (hasTimeStamp(line))
+        if (startsWithTimeStamp(line))
             messages.push_back(line.substr(timeStampLength));
         else
             ADD_FAILURE() << "log line without time stamp: " << line;

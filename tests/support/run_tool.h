@@ -45,9 +45,6 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
 // a "YYYY/MM/DD hh:mm:ss " time stamp; a line without one fails the test.
 std::vector<std::string> logMessages(const std::string& err);
 
-// True when `line` starts with a well-formed time stamp and a blank.
-bool hasTimeStamp(const std::string& line);
-
 // A file in a fresh temporary folder, removed with the object.
 class TempFile {
 public:
