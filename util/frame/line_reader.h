@@ -1,6 +1,11 @@
 #pragma once
 
+#include "line_feeds.h"
+
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +19,10 @@
 // up to 65,536 bytes. A line therefore passes with at most 65,535 bytes before
 // its line feed; a longer one stops the reading before any of it is handed
 // out. Memory stays bounded by the buffer whatever the file size.
+//
+// The line feeds are found 64 bytes at a time and kept as a bit mask, so that
+// handing out the next line of a window already searched is a few bit
+// operations.
 class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
@@ -25,7 +34,27 @@ public:
 
     // The next line, or nothing once reading has stopped. The view borrows
     // the reader's buffer: it is valid until the next call.
-    std::optional<std::string_view> next();
+    std::optional<std::string_view> next() {
+        for (;;) {
+            if (feeds_ != 0) {
+                std::size_t feed = window_ + static_cast<std::size_t>(std::countr_zero(feeds_));
+                feeds_ &= feeds_ - 1;
+                std::size_t length = feed - start_;
+                return handOut(length, length + 1);
+            }
+            if (searched_ != end_) {
+                window_ = searched_;
+                searched_ = std::min(window_ + 64, end_);
+                feeds_ = lineFeedMask(buffer_.get() + window_, searched_ - window_);
+                continue;
+            }
+            if (stop_ != Stop::none)
+                return std::nullopt;
+            if (inputEnded_ || readErrno_ != 0)
+                return lastLine();
+            fetch();
+        }
+    }
 
     Stop stop() const { return stop_; }
 
@@ -34,14 +63,30 @@ public:
     std::optional<std::string> stopError(std::string_view path) const;
 
 private:
-    std::string_view handOut(std::size_t length, std::size_t consumed);
+    // Room after the buffer for a whole window of 64 bytes.
+    static constexpr std::size_t spare = 64;
+
+    std::optional<std::string_view> lastLine();
+
+    std::string_view handOut(std::size_t length, std::size_t consumed) {
+        const char* data = buffer_.get() + start_;
+        start_ += consumed;
+        if (length != 0 && data[length - 1] == '\r')
+            --length;
+        return {data, length};
+    }
+
     void fetch();
+    void allocate(std::size_t size);
 
     int fd_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;   // bytes allocated
-    std::size_t start_ = 0;  // first byte not yet handed out
-    std::size_t end_ = 0;    // end of the data read
+    std::size_t size_ = 0;      // bytes for data, not counting the spare ones
+    std::size_t start_ = 0;     // first byte not yet handed out
+    std::size_t end_ = 0;       // end of the data read
+    std::size_t window_ = 0;    // where the searched window starts: bit 0 of feeds_
+    std::size_t searched_ = 0;  // the data before this has been searched
+    std::uint64_t feeds_ = 0;   // line feeds found and not yet handed out
     bool inputEnded_ = false;
     int readErrno_ = 0;
     Stop stop_ = Stop::none;
