@@ -1,13 +1,15 @@
 #include "census.h"
 
-#include "listing_line.h"
+#include "listing_scan.h"
 
 void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
                        Log& log) {
-    if (!isInstructionLine(localLine))
+    static const ScanListingLine scanListingLine = fastestListingScan();
+    const ListingScan scan = scanListingLine(localLine);
+    if (!scan.instructionLine)
         return;
     log.line(localLine);
-    std::string_view instr = firstMnemonic(localLine);
+    std::string_view instr = scan.mnemonic;
     if (instr.empty())
         return;
     log.line(instr);

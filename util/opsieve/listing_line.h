@@ -2,8 +2,12 @@
 
 #include <string_view>
 
-// An instruction line of a listing has at least two fields (split at
-// White_Space) and a colon somewhere in its first field.
+// The rules for one listing line, written out plainly, byte by byte. The
+// census runs the faster scanListingLine (listing_scan.h), which gives the
+// same answers and falls back on these where its masks cannot decide.
+
+// An instruction line has at least two fields (split at White_Space) and a
+// colon somewhere in its first field.
 bool isInstructionLine(std::string_view line);
 
 // The first word of the line made only of two or more lowercase ASCII
