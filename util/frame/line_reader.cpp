@@ -18,6 +18,28 @@ std::optional<std::string_view> LineReader::lastLine() {
     return std::nullopt;
 }
 
+std::optional<std::string_view> LineReader::nextLines() {
+    for (;;) {
+        if (stop_ != Stop::none)
+            return std::nullopt;
+        std::string_view pending(buffer_.get() + start_, end_ - start_);
+        std::size_t lastFeed = pending.rfind('\n');
+        if (lastFeed != std::string_view::npos) {
+            start_ += lastFeed + 1;
+            searched_ = end_;  // no line feed after the last one
+            feeds_ = 0;
+            return pending.substr(0, lastFeed + 1);
+        }
+        if (inputEnded_ || readErrno_ != 0) {
+            if (pending.empty())
+                return lastLine();
+            start_ = end_;
+            return pending;
+        }
+        fetch();
+    }
+}
+
 // The buffer is value-initialised, spare bytes included: a window that runs
 // past the data reads zeros or old data, never uninitialised memory.
 void LineReader::allocate(std::size_t size) {

@@ -23,6 +23,14 @@
 // The line feeds are found 64 bytes at a time and kept as a bit mask, so that
 // handing out the next line of a window already searched is a few bit
 // operations.
+// A line without the carriage return that stood right before its line feed,
+// or at the very end of the input.
+inline std::string_view withoutCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
 class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
@@ -56,6 +64,14 @@ public:
         }
     }
 
+    // All the whole lines in the buffer at once: the bytes from the first
+    // not yet handed out up to the last line feed, that one included; at the
+    // end of the input or after a failed read, the bytes left after the last
+    // line feed, as the last line. The caller splits them at the line feeds
+    // and drops a carriage return at the end of each line
+    // (withoutCarriageReturn). Reads as next() does, in the same sizes.
+    std::optional<std::string_view> nextLines();
+
     Stop stop() const { return stop_; }
 
     // Why reading stopped, as a message: nothing at the end of the input,
@@ -71,9 +87,7 @@ private:
     std::string_view handOut(std::size_t length, std::size_t consumed) {
         const char* data = buffer_.get() + start_;
         start_ += consumed;
-        if (length != 0 && data[length - 1] == '\r')
-            --length;
-        return {data, length};
+        return withoutCarriageReturn({data, length});
     }
 
     void fetch();

@@ -68,9 +68,7 @@ void Log::stampSecond(std::time_t now) {
     stampedSecond_ = now;
 }
 
-void Log::line(std::string_view message) {
-    if (discards_)
-        return;
+void Log::write(std::string_view message) {
     std::time_t now = std::time(nullptr);
     if (now != stampedSecond_)
         stampSecond(now);

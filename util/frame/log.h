@@ -12,8 +12,11 @@ public:
     explicit Log(int fd);
 
     // Writes one diagnostic line. A line feed is added unless the message
-    // already ends with one.
-    void line(std::string_view message);
+    // already ends with one. A log on the null device costs a test here.
+    void line(std::string_view message) {
+        if (!discards_)
+            write(message);
+    }
 
     // Writes the diagnostic line and ends the process with status 1.
     [[noreturn]] void fatal(std::string_view message);
@@ -23,6 +26,7 @@ public:
     bool discards() const { return discards_; }
 
 private:
+    void write(std::string_view message);
     void stampSecond(std::time_t now);
 
     int fd_;

@@ -1,15 +1,16 @@
 #include "census.h"
 
-#include "listing_scan.h"
+#include "listing_line.h"
 
 void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
                        Log& log) {
-    static const ScanListingLine scanListingLine = fastestListingScan();
-    const ListingScan scan = scanListingLine(localLine);
-    if (!scan.instructionLine)
-        return;
+    if (isInstructionLine(localLine))
+        countInstructionLine(localLine, firstMnemonic(localLine), simdInstr, census, log);
+}
+
+void countInstructionLine(std::string_view localLine, std::string_view instr,
+                          const SimdTable& simdInstr, Census& census, Log& log) {
     log.line(localLine);
-    std::string_view instr = scan.mnemonic;
     if (instr.empty())
         return;
     log.line(instr);

@@ -1,73 +1,128 @@
 #include "listing_scan.h"
 
+#include "line_reader.h"
 #include "listing_line.h"
-#include "listing_scan_masks.h"
 
-bool plainInstructionLine(const char* line, std::size_t size) {
-    return isInstructionLine(std::string_view(line, size));
-}
-
-WordSpan plainMnemonic(const char* line, std::size_t size, std::size_t from) {
-    std::string_view mnemonic = firstMnemonic(std::string_view(line, size).substr(from));
-    return {static_cast<std::size_t>(mnemonic.data() - line), mnemonic.size()};
-}
+#include <bit>
+#include <cstdint>
 
 namespace {
 
-struct PlainClassify {
-    static WindowClasses window(const char* line, std::size_t size, std::size_t base) {
-        WindowClasses classes;
-        for (std::size_t i = 0; i < windowSize && base + i < size; ++i) {
-            auto byte = static_cast<unsigned char>(line[base + i]);
-            std::uint64_t bit = std::uint64_t(1) << i;
-            bool lower = byte >= 'a' && byte <= 'z';
-            bool upper = byte >= 'A' && byte <= 'Z';
-            bool digit = byte >= '0' && byte <= '9';
-            if (byte == ' ' || (byte >= '\t' && byte <= '\r'))
-                classes.space |= bit;
-            if (byte == ':')
-                classes.colon |= bit;
-            if (lower)
-                classes.lower |= bit;
-            if (lower || upper || digit || byte == '_')
-                classes.word |= bit;
-            if (byte >= 0x80)
-                classes.high |= bit;
-        }
-        return classes;
-    }
-};
+constexpr std::size_t windowSize = 64;
 
-ListingScan toListingScan(std::string_view line, MaskScan scan) {
-    return {scan.instructionLine, line.substr(scan.mnemonic.start, scan.mnemonic.length)};
+// The bits below `count` (at most 64).
+std::uint64_t bitsBelow(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
+}
+
+bool isSet(std::uint64_t mask, unsigned position) {
+    return ((mask >> position) & 1) != 0;
+}
+
+unsigned lowestBit(std::uint64_t mask) {
+    return static_cast<unsigned>(std::countr_zero(mask));
+}
+
+enum class Filter { instruction, other, undecided };
+
+// The filter from a line's first window, where ASCII white space alone splits
+// the fields. Undecided when a byte >= 0x80 stands where a field begins or
+// ends, or a field reaches past the window.
+Filter filterFromMasks(const WindowClasses& c, std::size_t size) {
+    const Filter lineEnds = size <= windowSize ? Filter::other : Filter::undecided;
+    const std::uint64_t nonSpace = ~c.space & bitsBelow(size);
+    if (nonSpace == 0)
+        return lineEnds;
+    const unsigned fieldStart = lowestBit(nonSpace);
+    if (isSet(c.high, fieldStart))
+        return Filter::undecided;
+    const std::uint64_t fieldEnds = (c.space | c.high) & ~bitsBelow(fieldStart + 1);
+    if (fieldEnds == 0)
+        return lineEnds;  // one field, to the end of the line
+    const unsigned fieldEnd = lowestBit(fieldEnds);
+    if (isSet(c.high, fieldEnd))
+        return Filter::undecided;
+    if ((c.colon & bitsBelow(fieldEnd) & ~bitsBelow(fieldStart)) == 0)
+        return Filter::other;
+    const std::uint64_t second = nonSpace & ~bitsBelow(fieldEnd + 1);
+    if (second == 0)
+        return lineEnds;
+    return isSet(c.high, lowestBit(second)) ? Filter::undecided : Filter::instruction;
 }
 
 }  // namespace
 
-ListingScan scanListingLinePlain(std::string_view line) {
-    return toListingScan(line, scanWithMasks<PlainClassify>(line.data(), line.size()));
+void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr,
+                                 Census& census, Log& log) {
+    const std::size_t needed = lines.size() / windowSize + 2;
+    if (windows_.size() < needed)
+        windows_.resize(needed);
+    classify_(lines.data(), lines.size(), windows_.data());
+
+    auto handleLine = [&](std::size_t start, std::size_t end) {
+        std::string_view line = withoutCarriageReturn(lines.substr(start, end - start));
+        WindowClasses first = windowAt(start, line.size());
+        Filter filter = filterFromMasks(first, line.size());
+        if (filter == Filter::undecided)
+            filter = isInstructionLine(line) ? Filter::instruction : Filter::other;
+        if (filter == Filter::instruction)
+            countInstructionLine(line, mnemonicOf(line, start, first), simdInstr, census, log);
+    };
+    std::size_t start = 0;
+    for (std::size_t w = 0; w * windowSize < lines.size(); ++w) {
+        for (std::uint64_t feeds = windows_[w].feed; feeds != 0; feeds &= feeds - 1) {
+            std::size_t feed = w * windowSize + lowestBit(feeds);
+            handleLine(start, feed);
+            start = feed + 1;
+        }
+    }
+    if (start < lines.size())
+        handleLine(start, lines.size());
 }
 
-#if defined(__x86_64__)
-MaskScan scanWithAvx2(const char* line, std::size_t size);  // listing_scan_avx2.cpp
-
-ListingScan scanListingLineAvx2(std::string_view line) {
-    return toListingScan(line, scanWithAvx2(line.data(), line.size()));
-}
-#endif
-
-bool processorHasAvx2() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
-#endif
+// Two neighbouring windows joined at `pos`; the shift in two steps keeps it
+// defined when `pos` falls on a window's start.
+WindowClasses ListingScanner::windowAt(std::size_t pos, std::size_t length) const {
+    const WindowClasses& low = windows_[pos / windowSize];
+    const WindowClasses& high = windows_[pos / windowSize + 1];
+    const unsigned down = pos % windowSize;
+    const std::uint64_t keep = bitsBelow(length);
+    auto join = [&](std::uint64_t a, std::uint64_t b) {
+        return ((a >> down) | (b << 1 << (63 - down))) & keep;
+    };
+    return {join(low.feed, high.feed),   join(low.space, high.space), join(low.colon, high.colon),
+            join(low.lower, high.lower), join(low.word, high.word),   join(low.high, high.high)};
 }
 
-ScanListingLine fastestListingScan() {
-#if defined(__x86_64__)
-    return processorHasAvx2() ? scanListingLineAvx2 : scanListingLineSse2;
-#else
-    return scanListingLinePlain;
-#endif
+// The mnemonic is the first lowercase run that has a non-word byte (or the
+// line's start) before it, a non-word byte after it, and two or more bytes.
+// Adding a run's first bit to the lowercase mask carries through the run and
+// sets the bit right after it, so one addition finds where every run that
+// starts well ends, all runs of the window at once. A run that reaches the
+// end of the window goes to the plain scan, from the run's start, which
+// follows a non-word byte as a line's start does.
+std::string_view ListingScanner::mnemonicOf(std::string_view line, std::size_t pos,
+                                            WindowClasses c) const {
+    bool wordBefore = false;  // the byte before the window is a word character
+    for (std::size_t base = 0;;) {
+        const std::uint64_t starts = c.lower & ~((c.word << 1) | std::uint64_t(wordBefore));
+        const std::uint64_t singles = starts & ~(c.lower >> 1);
+        const std::uint64_t afterRuns = (c.lower + starts) & ~c.lower;
+        const std::uint64_t afterWords = afterRuns & ~c.word & ~(singles << 1);
+        if (afterWords != 0) {
+            const unsigned after = lowestBit(afterWords);
+            const unsigned start = 64 - static_cast<unsigned>(std::countl_zero(~c.lower & bitsBelow(after)));
+            return line.substr(base + start, after - start);
+        }
+        if (isSet(c.lower, 63)) {
+            const unsigned start = 64 - static_cast<unsigned>(std::countl_one(c.lower));
+            if (isSet(starts, start))
+                return firstMnemonic(line.substr(base + start));
+        }
+        wordBefore = isSet(c.word, 63);
+        base += windowSize;
+        if (base >= line.size())
+            return {};
+        c = windowAt(pos + base, line.size() - base);
+    }
 }

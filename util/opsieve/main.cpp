@@ -5,6 +5,7 @@
 #include "census.h"
 #include "frame.h"
 #include "line_reader.h"
+#include "listing_scan.h"
 #include "output.h"
 
 #include <unistd.h>
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
 
     const SimdTable simdInstr = initSimdInstructions();
     Census census;
+    ListingScanner scanner;
     LineReader reader(objDumpRaw);
-    while (std::optional<std::string_view> localLine = reader.next())
-        handleListingLine(*localLine, simdInstr, census, log);
+    while (std::optional<std::string_view> lines = reader.nextLines())
+        scanner.handleLines(*lines, simdInstr, census, log);
     if (std::optional<std::string> error = reader.stopError(path))
         log.fatal(*error);
 

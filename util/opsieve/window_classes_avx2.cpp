@@ -1,8 +1,6 @@
-// Compiled for AVX2; run only where processorHasAvx2(). The string_view of
-// the interface is taken apart and put together in listing_scan.cpp, so that
-// nothing of a library header is built here.
+// Compiled for AVX2; run only where processorHasAvx2().
 
-#include "listing_scan_masks.h"
+#include "window_classes_vector.h"
 
 #include <immintrin.h>
 
@@ -25,8 +23,6 @@ struct Avx2 {
 
 }  // namespace
 
-MaskScan scanWithAvx2(const char* line, std::size_t size);
-
-MaskScan scanWithAvx2(const char* line, std::size_t size) {
-    return scanWithMasks<VectorClassify<Avx2>>(line, size);
+void classifyBytesAvx2(const char* data, std::size_t size, WindowClasses* windows) {
+    VectorClassify<Avx2>::classify(data, size, windows);
 }

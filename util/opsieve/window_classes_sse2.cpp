@@ -1,5 +1,4 @@
-#include "listing_scan.h"
-#include "listing_scan_masks.h"
+#include "window_classes_vector.h"
 
 #include <emmintrin.h>
 
@@ -22,7 +21,6 @@ struct Sse2 {
 
 }  // namespace
 
-ListingScan scanListingLineSse2(std::string_view line) {
-    MaskScan scan = scanWithMasks<VectorClassify<Sse2>>(line.data(), line.size());
-    return {scan.instructionLine, line.substr(scan.mnemonic.start, scan.mnemonic.length)};
+void classifyBytesSse2(const char* data, std::size_t size, WindowClasses* windows) {
+    VectorClassify<Sse2>::classify(data, size, windows);
 }
