@@ -365,14 +365,17 @@ TEST(OpsieveFault, WritesTheRestOfALogLineWhenTheSystemTookOneByte) {
     if (!pipesTakeOneByteOfAPageAndAByte())
         GTEST_SKIP() << "the pipes of this system do not take one byte of a longer write";
     // Stamp, line and line feed: one page and one byte.
-    const std::string line = "  401000:\tnop  " + std::string(pipePage - timeStampLength - 15, '.');
+    const std::string instruction = "  401000:\tnop  ";
+    const std::string line =
+        instruction + std::string(pipePage - timeStampLength - instruction.size(), '.');
     TempFile listing(line + "\n");
     SmallPipe err;
     ASSERT_EQ(::write(err.writeEnd, pipeFiller.data(), pipeFiller.size()),
               static_cast<ssize_t>(pipeFiller.size()));
     std::atomic<bool> done = false;
     bool tookOneByte = false;
-    SlowReader reader(err.readEnd, -1, [&] { tookOneByte = waitUntilHolding(err.readEnd, pipePage, done); });
+    SlowReader reader(err.readEnd, -1,
+                      [&] { tookOneByte = waitUntilHolding(err.readEnd, pipePage, done); });
     ToolRunOptions piped;
     piped.stderrFd = err.writeEnd;
     ToolRun run = runTool(OPSIEVE_PATH, {listing.path()}, piped);

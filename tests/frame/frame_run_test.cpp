@@ -80,7 +80,8 @@ std::string findProgram(const std::string& name) {
 // its mode. Nothing when neither setpriv nor runuser is installed.
 std::optional<std::vector<std::string>> asNobody() {
     if (std::string setpriv = findProgram("setpriv"); !setpriv.empty())
-        return std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        return std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534",
+                                        "--clear-groups"};
     if (std::string runuser = findProgram("runuser"); !runuser.empty())
         return std::vector<std::string>{runuser, "-u", "nobody", "--"};
     return std::nullopt;

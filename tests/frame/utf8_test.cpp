@@ -102,7 +102,8 @@ TEST(TrimWhiteSpace, RemovesWhiteSpaceAtBothEndsOnly) {
     EXPECT_EQ(trimWhiteSpace("x\xE2\xC2\xA0"), "x\xE2");              // the A0 belongs to C2
     EXPECT_EQ(trimWhiteSpace("x\xE2\x80\x80\xE2\x80\x8A"), "x");
     EXPECT_EQ(trimWhiteSpace("  \xC2\xA0  "), "");
-    EXPECT_EQ(trimWhiteSpace("\xC0\xA0gen_a:\xE0\x82\xA0"), "\xC0\xA0gen_a:\xE0\x82\xA0");  // overlong
+    // Overlong forms of white space are invalid bytes, not white space.
+    EXPECT_EQ(trimWhiteSpace("\xC0\xA0gen_a:\xE0\x82\xA0"), "\xC0\xA0gen_a:\xE0\x82\xA0");
 }
 
 }  // namespace
