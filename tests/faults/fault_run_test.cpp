@@ -5,18 +5,22 @@
 
 #include "run_tool.h"
 #include "time_stamp.h"
+#include "too_long_message.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -72,7 +76,13 @@ std::string withoutTimeStamps(const std::string& text) {
 // writer keeps meeting full pipes.
 class SlowReader {
 public:
-    SlowReader(int outFd, int errFd) : thread_([this, outFd, errFd] { run(outFd, errFd); }) {}
+    // `first`, if given, runs on the reader's thread before it reads at all.
+    SlowReader(int outFd, int errFd, std::function<void()> first = {})
+        : thread_([this, outFd, errFd, first] {
+              if (first)
+                  first();
+              run(outFd, errFd);
+          }) {}
     SlowReader(const SlowReader&) = delete;
     SlowReader& operator=(const SlowReader&) = delete;
 
@@ -316,11 +326,67 @@ TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
     EXPECT_EQ(stopped.exitStatus, 1);
     std::vector<std::string> messages = logMessages(stopped.err);
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().ends_with("token too long")) << messages.back();
+    EXPECT_EQ(messages.back(), expectedTooLongMessage);
     messages.pop_back();
     EXPECT_EQ(messages, logMessages(expected.err));
     const std::string opened = expected.out.substr(0, expected.out.find('\n') + 1);
     EXPECT_EQ(stopped.out, GetParam().reportsAfterStopError ? expected.out : opened);
+}
+
+// The small pipe is one page. Holding one byte less, it takes the single
+// byte of a write one page and one byte long that fits into the page it has,
+// and the rest only after the reader has made room.
+constexpr std::size_t pipePage = 4096;
+const std::string pipeFiller(pipePage - 1, '#');
+
+bool pipesTakeOneByteOfAPageAndAByte() {
+    SmallPipe probe;
+    const std::string longer(pipePage + 1, 'x');
+    return ::write(probe.writeEnd, pipeFiller.data(), pipeFiller.size()) ==
+               static_cast<ssize_t>(pipeFiller.size()) &&
+           ::write(probe.writeEnd, longer.data(), longer.size()) == 1;
+}
+
+// Waits until the pipe holds `bytes` bytes; false when `done` comes first, or
+// a minute, so that a writer that never writes cannot hang the test.
+bool waitUntilHolding(int readEnd, std::size_t bytes, const std::atomic<bool>& done) {
+    for (int waited = 0; waited < 60000 && !done; ++waited) {
+        int held = 0;
+        if (::ioctl(readEnd, FIONREAD, &held) == 0 && static_cast<std::size_t>(held) >= bytes)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Standard error takes one byte of a log line, then, once the reader has
+// drained the pipe, the rest: the line arrives whole, and so does the next.
+TEST(OpsieveFault, WritesTheRestOfALogLineWhenTheSystemTookOneByte) {
+    if (!pipesTakeOneByteOfAPageAndAByte())
+        GTEST_SKIP() << "the pipes of this system do not take one byte of a longer write";
+    // Stamp, line and line feed: one page and one byte.
+    const std::string instruction = "  401000:\tnop  ";
+    const std::string line =
+        instruction + std::string(pipePage - timeStampLength - instruction.size(), '.');
+    TempFile listing(line + "\n");
+    SmallPipe err;
+    ASSERT_EQ(::write(err.writeEnd, pipeFiller.data(), pipeFiller.size()),
+              static_cast<ssize_t>(pipeFiller.size()));
+    std::atomic<bool> done = false;
+    bool tookOneByte = false;
+    SlowReader reader(err.readEnd, -1,
+                      [&] { tookOneByte = waitUntilHolding(err.readEnd, pipePage, done); });
+    ToolRunOptions piped;
+    piped.stderrFd = err.writeEnd;
+    ToolRun run = runTool(OPSIEVE_PATH, {listing.path()}, piped);
+    done = true;
+    err.closeWriteEnd();
+    reader.finish();
+    EXPECT_TRUE(tookOneByte) << "the pipe never held the first byte of the line alone";
+    ASSERT_TRUE(reader.out().starts_with(pipeFiller));
+    EXPECT_EQ(logMessages(reader.out().substr(pipeFiller.size())),
+              (std::vector<std::string>{line, "nop"}));
+    EXPECT_EQ(run.exitStatus, 0);
 }
 
 // lapstat logs a rejected line quoted: conversions stay text, NUL bytes,

@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include "run_tool.h"
+#include "too_long_message.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(LineReader, ReportsWhyReadingStopped) {
     EXPECT_FALSE(tooLong.next().has_value());
     std::optional<std::string> error = tooLong.stopError("x");
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->ends_with("token too long")) << *error;
+    EXPECT_EQ(*error, expectedTooLongMessage);
     ::close(fd);
 
     TempFile empty("");

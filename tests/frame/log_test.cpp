@@ -25,6 +25,8 @@ std::tm localTime(int year, int month, int day, int hour, int minute, int second
 TEST(FormatTimeStamp, WritesDateAndTimeWithFixedWidths) {
     EXPECT_EQ(formatTimeStamp(localTime(2025, 3, 7, 9, 5, 2)), "2025/03/07 09:05:02 ");
     EXPECT_EQ(formatTimeStamp(localTime(987, 12, 31, 23, 59, 60)), "0987/12/31 23:59:60 ");
+    // Fields of zero are padded like any other and carry no sign.
+    EXPECT_EQ(formatTimeStamp(localTime(2026, 1, 2, 0, 0, 0)), "2026/01/02 00:00:00 ");
 }
 
 // The messages a Log wrote, time stamps checked and removed.

@@ -21,9 +21,20 @@ TEST(DecodeUtf8, TakesValidSequencesAndRejectsEveryOtherByteAlone) {
         {"\xC2\xA0", 0xA0, 2, true},
         {"\xE3\x80\x80", 0x3000, 3, true},
         {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+        // The first and last character of each range of lead and second byte.
+        {"\xC2\x80", 0x80, 2, true},
+        {"\xDF\xBF", 0x7FF, 2, true},
+        {"\xE0\xA0\x80", 0x800, 3, true},
+        {"\xE0\xBF\xBF", 0xFFF, 3, true},
+        {"\xED\x9F\xBF", 0xD7FF, 3, true},
+        {"\xEE\x80\x80", 0xE000, 3, true},
+        {"\xEF\xBF\xBF", 0xFFFF, 3, true},
+        {"\xF0\x90\x80\x80", 0x10000, 4, true},
         {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
         {"\xA0", 0xFFFD, 1, false},              // continuation byte alone
         {"\x85", 0xFFFD, 1, false},
+        {"\xC2\x7F", 0xFFFD, 1, false},          // second byte below the continuations
+        {"\xC2\xC0", 0xFFFD, 1, false},          // and above them
         {"\xC0\x80", 0xFFFD, 1, false},          // overlong NUL
         {"\xC1\xBF", 0xFFFD, 1, false},
         {"\xE0\x9F\xBF", 0xFFFD, 1, false},      // overlong three bytes
@@ -73,6 +84,13 @@ TEST(NextField, SplitsAtWhiteSpaceDecodedFromUtf8) {
     EXPECT_EQ(fields("a\x85" "b"), (Fields{"a\x85" "b"}));
     EXPECT_EQ(fields("\xE2\x80\xA8x\xE2\x80\x8By"), (Fields{"x\xE2\x80\x8By"}));  // U+200B is no space
     EXPECT_EQ(fields(std::string("a\0b c", 5)), (Fields{std::string("a\0b", 3), "c"}));
+    // Characters at the edges of the ranges take their own bytes and no more.
+    EXPECT_EQ(fields("\xDF\xBF \xEF\xBF\xBF\xC2\x85\xF4\x8F\xBF\xBF\tx"),
+              (Fields{"\xDF\xBF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", "x"}));
+    // Overlong forms of white space are invalid bytes and separate nothing.
+    EXPECT_EQ(fields("a\xC0\xA0" "b"), (Fields{"a\xC0\xA0" "b"}));           // U+0020
+    EXPECT_EQ(fields("a\xE0\x82\xA0" "b"), (Fields{"a\xE0\x82\xA0" "b"}));   // U+00A0
+    EXPECT_EQ(fields("a\xF0\x80\x82\x85" "b"), (Fields{"a\xF0\x80\x82\x85" "b"}));  // U+0085
 }
 
 TEST(TrimWhiteSpace, RemovesWhiteSpaceAtBothEndsOnly) {
@@ -84,6 +102,8 @@ TEST(TrimWhiteSpace, RemovesWhiteSpaceAtBothEndsOnly) {
     EXPECT_EQ(trimWhiteSpace("x\xE2\xC2\xA0"), "x\xE2");              // the A0 belongs to C2
     EXPECT_EQ(trimWhiteSpace("x\xE2\x80\x80\xE2\x80\x8A"), "x");
     EXPECT_EQ(trimWhiteSpace("  \xC2\xA0  "), "");
+    // Overlong forms of white space are invalid bytes, not white space.
+    EXPECT_EQ(trimWhiteSpace("\xC0\xA0gen_a:\xE0\x82\xA0"), "\xC0\xA0gen_a:\xE0\x82\xA0");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // not parse, the exit status.
 
 #include "run_tool.h"
+#include "too_long_message.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(LapstatRun, SummarisesTheLinesBeforeAnOverlongLine) {
     EXPECT_EQ(run.out, opened + reportWithGenA("15.000000", "5.000000", "0.000000"));
     std::vector<std::string> messages = logMessages(run.err);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].ends_with("token too long")) << messages[0];
+    EXPECT_EQ(messages[0], expectedTooLongMessage);
     EXPECT_EQ(run.exitStatus, 1);
 }
 

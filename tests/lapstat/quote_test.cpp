@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         Quoted{"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // surrogate
         Quoted{"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // past U+10FFFF
         Quoted{"\x80" "a", R"("\x80a")"},        // stray continuation
+        // The neighbours of the valid ranges.
+        Quoted{"\xc2\x7f", R"("\xc2\x7f")"},
+        Quoted{"\xc1\xbf", R"("\xc1\xbf")"},
+        Quoted{"\xe0\x9f\xbf", R"("\xe0\x9f\xbf")"},
         // Non-ASCII characters that are not printable.
         Quoted{"1\xc2\xa0" "2", R"("1\u00a02")"},          // no-break space
         Quoted{"\xc2\x85", R"("\u0085")"},                 // next line, a control
@@ -50,11 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
         Quoted{"\xe2\xbf\xbc", R"("\u2ffc")"},             // assigned only after Unicode 15.0
         Quoted{"\xee\x80\x80", R"("\ue000")"},             // private use
         Quoted{"\xf3\xa0\x80\x81", R"("\U000e0001")"},     // language tag
+        // The edges of the valid ranges, where they are not printable.
+        Quoted{"\xc2\x80", R"("\u0080")"},                 // a control
+        Quoted{"\xe0\xbf\xbf", R"("\u0fff")"},             // unassigned
+        Quoted{"\xed\x9f\xbf", R"("\ud7ff")"},             // unassigned, before the surrogates
+        Quoted{"\xef\xbf\xbf", R"("\uffff")"},             // the last with four digits
+        Quoted{"\xf0\x90\x80\x8c", R"("\U0001000c")"},     // the first unassigned with eight
+        Quoted{"\xf4\x8f\xbf\xbf", R"("\U0010ffff")"},
         // Printable non-ASCII characters stay as they are.
         Quoted{"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},        // U+FFFD itself is a symbol
         Quoted{"Gr\xc3\xbc\xc3\x9f" "e \xd0\xba\xd0\xb8\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac",
                "\"Gr\xc3\xbc\xc3\x9f" "e \xd0\xba\xd0\xb8\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac\""},
         Quoted{"e\xcc\x81", "\"e\xcc\x81\""},              // combining mark
+        // The edges of the valid ranges, where they are printable.
+        Quoted{"\xdf\xbf", "\"\xdf\xbf\""},                  // U+07FF, a currency sign
+        Quoted{"\xe0\xa0\x80", "\"\xe0\xa0\x80\""},          // U+0800, a letter
+        Quoted{"\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},  // U+10000, a letter
         Quoted{"\xc2\xbd\xe2\x80\x94\xe2\x82\xac", "\"\xc2\xbd\xe2\x80\x94\xe2\x82\xac\""},
         Quoted{"\xf0\x9f\x98\x80\xf0\x9f\x9b\x9c", "\"\xf0\x9f\x98\x80\xf0\x9f\x9b\x9c\""},
         Quoted{"\xf0\xb1\x8d\x90", "\"\xf0\xb1\x8d\x90\""})); // CJK extension H, new in 15.0

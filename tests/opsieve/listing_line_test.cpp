@@ -121,6 +121,44 @@ TEST(FirstMnemonic, FindsWordsAcrossEveryPositionOfTheWindows) {
     }
 }
 
+// The bytes at the borders of the word ranges, each piece placed after a
+// colon and a run of blanks of every length up to 140, so that its bytes fall
+// inside a 16-byte block and across the edges of 16-, 32- and 64-byte ones.
+// A byte just outside a range, between Z and two words, must end both words;
+// taken as a lowercase letter or another word character it would give no
+// word or a longer one. A byte at the end of a range must join the word.
+TEST(FirstMnemonic, ClassifiesTheBytesAtTheBordersOfTheWordRanges) {
+    const std::vector<WordCase> pieces = {
+        {"Z`ab`cd", "ab"},  // 0x60, before a
+        {"Z{ab{cd", "ab"},  // 0x7B, after z
+        {"Z@ab@cd", "ab"},  // 0x40, before A
+        {"Z[ab[cd", "ab"},  // 0x5B, after Z
+        {"Z/ab/cd", "ab"},  // 0x2F, before 0
+        {"Z:ab:cd", "ab"},  // 0x3A, after 9
+        {"Z^ab^cd", "ab"},  // 0x5E, before _
+        {"Z\x7F" "ab\x7F" "cd", "ab"},
+        {"Z\x80" "ab\x80" "cd", "ab"},
+        {"Z\xE1" "ab\xE1" "cd", "ab"},  // the bytes of a, A, 0 and _ with the top bit set
+        {"Z\xC1" "ab\xC1" "cd", "ab"},
+        {"Z\xB0" "ab\xB0" "cd", "ab"},
+        {"Z\xDF" "ab\xDF" "cd", "ab"},
+        {"Z\xFF" "ab\xFF" "cd", "ab"},
+        {"az", "az"},
+        {"abAcd yx", "yx"},
+        {"abZcd yx", "yx"},
+        {"ab0cd yx", "yx"},
+        {"ab9cd yx", "yx"},
+        {"ab_cd yx", "yx"},
+    };
+    for (const WordCase& piece : pieces) {
+        for (std::size_t blanks = 1; blanks <= 140; ++blanks) {
+            std::string line = "1:" + std::string(blanks, ' ') + piece.line;
+            EXPECT_EQ(firstMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
+            EXPECT_EQ(referenceMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
+        }
+    }
+}
+
 TEST(ListingLine, AgreesWithThePlainRulesOnRandomLines) {
     const std::vector<std::string> pieces = {
         "a", "b", "z", "q", "A", "Z", "0", "9", "_", ":", " ", "\t", "\r", "\v", "\xC2\xA0",

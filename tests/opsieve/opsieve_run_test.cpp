@@ -2,6 +2,7 @@
 // the exit status.
 
 #include "run_tool.h"
+#include "too_long_message.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(OpsieveRun, FailsOnALineTooLongAfterLoggingTheLinesBeforeIt) {
     Messages messages = logMessages(run.err);
     ASSERT_EQ(messages.size(), 6001u);
     EXPECT_EQ(messages[5999], "addps");
-    EXPECT_TRUE(messages.back().ends_with("token too long")) << messages.back();
+    EXPECT_EQ(messages.back(), expectedTooLongMessage);
 }
 
 TEST(OpsieveRun, AcceptsTheLongestLine) {
