@@ -1,11 +1,15 @@
 // opsieve's line handler on one line: the counters grow together by at most
 // one, the taken word is the first whole word of two or more lowercase
-// letters, and the log holds exactly the line and then its word.
+// letters, and the log holds exactly the line and then its word. Then the
+// whole input as a block of lines through the mask scan, with each
+// classifier this processor runs: the same counts and the same log as the
+// line handler gives line by line.
 
 #include "census.h"
 #include "fuzz_support.h"
 #include "line_reader.h"
 #include "listing_line.h"
+#include "listing_scan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +63,31 @@ void checkTakenWord(std::string_view line, std::string_view instr) {
     check(end == line.size() || !isWordByte(line[end]), "the taken word ends a word");
 }
 
+void checkBlockScan(std::string_view block, const SimdTable& simdInstr, LogCapture& capture) {
+    capture.clear();
+    Census lineByLine;
+    for (std::size_t start = 0; start < block.size();) {
+        std::size_t feed = std::min(block.find('\n', start), block.size());
+        handleListingLine(withoutCarriageReturn(block.substr(start, feed - start)), simdInstr,
+                          lineByLine, capture.log());
+        start = feed + 1;
+    }
+    const std::vector<std::string> expected = capture.messages();
+
+    std::vector<ClassifyBytes> classifiers = {classifyBytesPlain, fastestClassifier()};
+#if defined(__x86_64__)
+    classifiers.push_back(classifyBytesSse2);
+#endif
+    for (ClassifyBytes classify : classifiers) {
+        capture.clear();
+        Census census;
+        ListingScanner(classify).handleLines(block, simdInstr, census, capture.log());
+        check(census.simd == lineByLine.simd && census.total == lineByLine.total,
+              "the mask scan counts as the line handler does");
+        check(capture.messages() == expected, "the mask scan logs as the line handler does");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,5 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(simdGrowth == (isSimd ? 1 : 0),
               "simd counts the taken words that are SIMD mnemonics");
     }
+    checkBlockScan(std::string_view(reinterpret_cast<const char*>(data), size), simdInstr,
+                   capture);
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "listing_line.h"
-
+#include "scan_support.h"
 #include "utf8.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +155,13 @@ TEST(FirstMnemonic, ClassifiesTheBytesAtTheBordersOfTheWordRanges) {
             std::string line = "1:" + std::string(blanks, ' ') + piece.line;
             EXPECT_EQ(firstMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
             EXPECT_EQ(referenceMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
+            for (const Variant& variant : variants()) {
+                if (!variant.runsHere)
+                    continue;
+                const std::vector<std::string> log = asOneBlock(line, variant.classify).log;
+                ASSERT_EQ(log.size(), 2u) << variant.name << testing::PrintToString(line);
+                EXPECT_EQ(log[1], piece.mnemonic) << variant.name << testing::PrintToString(line);
+            }
         }
     }
 }

@@ -1,36 +1,16 @@
 // The mask scan against the plain rules: the classifiers byte for byte, and
 // the census over blocks of lines against handleListingLine line by line.
 
-#include "census.h"
 #include "line_reader.h"
-#include "listing_scan.h"
-#include "simd_instructions.h"
-#include "window_classes.h"
+#include "scan_support.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct Variant {
-    const char* name;
-    ClassifyBytes classify;
-    bool runsHere;
-};
-
-std::vector<Variant> variants() {
-    std::vector<Variant> all = {{"plain", classifyBytesPlain, true}};
-#if defined(__x86_64__)
-    all.push_back({"SSE2", classifyBytesSse2, true});
-    all.push_back({"AVX2", classifyBytesAvx2, processorHasAvx2()});
-#endif
-    return all;
-}
 
 bool operator==(const WindowClasses& a, const WindowClasses& b) {
     return a.feed == b.feed && a.space == b.space && a.colon == b.colon && a.lower == b.lower &&
@@ -77,42 +57,6 @@ TEST(ClassifyBytes, EveryVariantAgreesWithThePlainClassifier) {
     }
 }
 
-// A log in memory, read back without its time stamps.
-class CapturedLog {
-public:
-    CapturedLog() : fd_(::memfd_create("listing-scan-log", 0)), log_(fd_) {}
-    ~CapturedLog() { ::close(fd_); }
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-
-    Log& log() { return log_; }
-
-    std::vector<std::string> messages() const {
-        std::string text;
-        char chunk[65536];
-        off_t offset = 0;
-        for (ssize_t got; (got = ::pread(fd_, chunk, sizeof chunk, offset)) > 0; offset += got)
-            text.append(chunk, static_cast<std::size_t>(got));
-        std::vector<std::string> result;
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t feed = text.find('\n', start);
-            result.push_back(text.substr(start + 20, feed - start - 20));
-            start = feed + 1;
-        }
-        return result;
-    }
-
-private:
-    int fd_;
-    Log log_;
-};
-
-struct Outcome {
-    std::int64_t simd;
-    std::int64_t total;
-    std::vector<std::string> log;
-};
-
 // The lines of a block as the line reader would hand them out one by one.
 Outcome linesOneByOne(const std::string& block) {
     static const SimdTable simdInstr = initSimdInstructions();
@@ -125,15 +69,6 @@ Outcome linesOneByOne(const std::string& block) {
     if (start < block.size())
         handleListingLine(withoutCarriageReturn(std::string_view(block).substr(start)), simdInstr,
                           census, captured.log());
-    return {census.simd, census.total, captured.messages()};
-}
-
-Outcome asOneBlock(const std::string& block, ClassifyBytes classify) {
-    static const SimdTable simdInstr = initSimdInstructions();
-    CapturedLog captured;
-    Census census;
-    ListingScanner scanner(classify);
-    scanner.handleLines(block, simdInstr, census, captured.log());
     return {census.simd, census.total, captured.messages()};
 }
 
