@@ -25,29 +25,30 @@ unsigned lowestBit(std::uint64_t mask) {
 
 enum class Filter { instruction, other, undecided };
 
-// The filter from a line's first window, where ASCII white space alone splits
-// the fields. Undecided when a byte >= 0x80 stands where a field begins or
-// ends, or a field reaches past the window.
-Filter filterFromMasks(const WindowClasses& c, std::size_t size) {
+// The filter from a line's first 64 bytes, where ASCII white space alone
+// splits the fields. Undecided when a byte >= 0x80 stands where a field
+// begins or ends, or a field reaches past the 64 bytes.
+Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t high,
+                       std::size_t size) {
     const Filter lineEnds = size <= windowSize ? Filter::other : Filter::undecided;
-    const std::uint64_t nonSpace = ~c.space & bitsBelow(size);
+    const std::uint64_t nonSpace = ~space & bitsBelow(size);
     if (nonSpace == 0)
         return lineEnds;
     const unsigned fieldStart = lowestBit(nonSpace);
-    if (isSet(c.high, fieldStart))
+    if (isSet(high, fieldStart))
         return Filter::undecided;
-    const std::uint64_t fieldEnds = (c.space | c.high) & ~bitsBelow(fieldStart + 1);
+    const std::uint64_t fieldEnds = (space | high) & ~bitsBelow(fieldStart + 1);
     if (fieldEnds == 0)
         return lineEnds;  // one field, to the end of the line
     const unsigned fieldEnd = lowestBit(fieldEnds);
-    if (isSet(c.high, fieldEnd))
+    if (isSet(high, fieldEnd))
         return Filter::undecided;
-    if ((c.colon & bitsBelow(fieldEnd) & ~bitsBelow(fieldStart)) == 0)
+    if ((colon & bitsBelow(fieldEnd) & ~bitsBelow(fieldStart)) == 0)
         return Filter::other;
     const std::uint64_t second = nonSpace & ~bitsBelow(fieldEnd + 1);
     if (second == 0)
         return lineEnds;
-    return isSet(c.high, lowestBit(second)) ? Filter::undecided : Filter::instruction;
+    return isSet(high, lowestBit(second)) ? Filter::undecided : Filter::instruction;
 }
 
 }  // namespace
@@ -61,12 +62,8 @@ void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdIn
 
     auto handleLine = [&](std::size_t start, std::size_t end) {
         std::string_view line = withoutCarriageReturn(lines.substr(start, end - start));
-        WindowClasses first = windowAt(start, line.size());
-        Filter filter = filterFromMasks(first, line.size());
-        if (filter == Filter::undecided)
-            filter = isInstructionLine(line) ? Filter::instruction : Filter::other;
-        if (filter == Filter::instruction)
-            countInstructionLine(line, mnemonicOf(line, start, first), simdInstr, census, log);
+        if (isInstructionLineAt(line, start))
+            countInstructionLine(line, mnemonicAt(line, start), simdInstr, census, log);
     };
     std::size_t start = 0;
     for (std::size_t w = 0; w * windowSize < lines.size(); ++w) {
@@ -82,47 +79,48 @@ void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdIn
 
 // Two neighbouring windows joined at `pos`; the shift in two steps keeps it
 // defined when `pos` falls on a window's start.
-WindowClasses ListingScanner::windowAt(std::size_t pos, std::size_t length) const {
-    const WindowClasses& low = windows_[pos / windowSize];
-    const WindowClasses& high = windows_[pos / windowSize + 1];
+std::uint64_t ListingScanner::bitsAt(std::uint64_t WindowClasses::*mask, std::size_t pos,
+                                     std::size_t length) const {
+    const WindowClasses* low = &windows_[pos / windowSize];
     const unsigned down = pos % windowSize;
-    const std::uint64_t keep = bitsBelow(length);
-    auto join = [&](std::uint64_t a, std::uint64_t b) {
-        return ((a >> down) | (b << 1 << (63 - down))) & keep;
-    };
-    return {join(low.feed, high.feed),   join(low.space, high.space), join(low.colon, high.colon),
-            join(low.lower, high.lower), join(low.word, high.word),   join(low.high, high.high)};
+    return ((low[0].*mask >> down) | (low[1].*mask << 1 << (63 - down))) & bitsBelow(length);
+}
+
+bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos) const {
+    const std::size_t size = line.size();
+    Filter filter = filterFromMasks(bitsAt(&WindowClasses::space, pos, size),
+                                    bitsAt(&WindowClasses::colon, pos, size),
+                                    bitsAt(&WindowClasses::high, pos, size), size);
+    return filter == Filter::undecided ? isInstructionLine(line) : filter == Filter::instruction;
 }
 
 // The mnemonic is the first lowercase run that has a non-word byte (or the
 // line's start) before it, a non-word byte after it, and two or more bytes.
 // Adding a run's first bit to the lowercase mask carries through the run and
 // sets the bit right after it, so one addition finds where every run that
-// starts well ends, all runs of the window at once. A run that reaches the
-// end of the window goes to the plain scan, from the run's start, which
-// follows a non-word byte as a line's start does.
-std::string_view ListingScanner::mnemonicOf(std::string_view line, std::size_t pos,
-                                            WindowClasses c) const {
+// starts well ends, all runs of a window at once. A run that reaches the end
+// of the window goes to the plain scan, from the run's start, which follows a
+// non-word byte as a line's start does.
+std::string_view ListingScanner::mnemonicAt(std::string_view line, std::size_t pos) const {
     bool wordBefore = false;  // the byte before the window is a word character
-    for (std::size_t base = 0;;) {
-        const std::uint64_t starts = c.lower & ~((c.word << 1) | std::uint64_t(wordBefore));
-        const std::uint64_t singles = starts & ~(c.lower >> 1);
-        const std::uint64_t afterRuns = (c.lower + starts) & ~c.lower;
-        const std::uint64_t afterWords = afterRuns & ~c.word & ~(singles << 1);
+    for (std::size_t base = 0; base < line.size(); base += windowSize) {
+        const std::uint64_t lower = bitsAt(&WindowClasses::lower, pos + base, line.size() - base);
+        const std::uint64_t word = bitsAt(&WindowClasses::word, pos + base, line.size() - base);
+        const std::uint64_t starts = lower & ~((word << 1) | std::uint64_t(wordBefore));
+        const std::uint64_t singles = starts & ~(lower >> 1);
+        const std::uint64_t afterWords = (lower + starts) & ~word & ~(singles << 1);
         if (afterWords != 0) {
             const unsigned after = lowestBit(afterWords);
-            const unsigned start = 64 - static_cast<unsigned>(std::countl_zero(~c.lower & bitsBelow(after)));
+            const unsigned start =
+                64 - static_cast<unsigned>(std::countl_zero(~lower & bitsBelow(after)));
             return line.substr(base + start, after - start);
         }
-        if (isSet(c.lower, 63)) {
-            const unsigned start = 64 - static_cast<unsigned>(std::countl_one(c.lower));
+        if (isSet(lower, 63)) {
+            const unsigned start = 64 - static_cast<unsigned>(std::countl_one(lower));
             if (isSet(starts, start))
                 return firstMnemonic(line.substr(base + start));
         }
-        wordBefore = isSet(c.word, 63);
-        base += windowSize;
-        if (base >= line.size())
-            return {};
-        c = windowAt(pos + base, line.size() - base);
+        wordBefore = isSet(word, 63);
     }
+    return {};
 }

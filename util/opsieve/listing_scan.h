@@ -3,6 +3,7 @@
 #include "census.h"
 #include "window_classes.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +22,11 @@ public:
     void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
 
 private:
-    // The classes of the `length` bytes (up to 64) from `pos` of the lines.
-    WindowClasses windowAt(std::size_t pos, std::size_t length) const;
-    std::string_view mnemonicOf(std::string_view line, std::size_t pos, WindowClasses c) const;
+    // One mask of the `length` bytes (up to 64) from `pos` of the lines.
+    std::uint64_t bitsAt(std::uint64_t WindowClasses::*mask, std::size_t pos,
+                         std::size_t length) const;
+    bool isInstructionLineAt(std::string_view line, std::size_t pos) const;
+    std::string_view mnemonicAt(std::string_view line, std::size_t pos) const;
 
     ClassifyBytes classify_;
     std::vector<WindowClasses> windows_;

@@ -71,8 +71,8 @@ std::size_t SimdTable::slotOf(std::string_view text) {
     }
     std::uint64_t hash = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL;
     hash += text.size();
-    static_assert(slotCount == 512, "the top nine bits pick the slot");
-    return static_cast<std::size_t>(hash >> 55);
+    static_assert(slotCount == 4096, "the top twelve bits pick the slot");
+    return static_cast<std::size_t>(hash >> 52);
 }
 
 SimdTable::SimdTable(std::span<const std::string_view> keys) {
@@ -84,10 +84,11 @@ void SimdTable::insert(std::string_view key) {
     if (key.empty() || contains(key))
         return;
     std::size_t slot = slotOf(key);
-    while (!slots_[slot].empty())
+    while (slots_[slot] != 0)
         slot = (slot + 1) & (slotCount - 1);
-    slots_[slot] = key;
+    keys_[size_] = key;
     ++size_;
+    slots_[slot] = static_cast<unsigned char>(size_);
     shortest_ = std::min(shortest_, key.size());
     longest_ = std::max(longest_, key.size());
 }
@@ -96,9 +97,8 @@ bool SimdTable::contains(std::string_view text) const {
     // Most words of a listing are shorter or longer than any key.
     if (text.size() < shortest_ || text.size() > longest_)
         return false;
-    for (std::size_t slot = slotOf(text); !slots_[slot].empty();
-         slot = (slot + 1) & (slotCount - 1))
-        if (slots_[slot] == text)
+    for (std::size_t slot = slotOf(text); slots_[slot] != 0; slot = (slot + 1) & (slotCount - 1))
+        if (keys_[slots_[slot] - 1] == text)
             return true;
     return false;
 }

@@ -6,7 +6,9 @@
 #include <string_view>
 
 // The set of SIMD mnemonics: a small open-addressing hash table with room for
-// all keys from the start. Lookups compare whole texts byte for byte.
+// all keys from the start. Lookups compare whole texts byte for byte. The
+// slots hold one-byte key numbers, sixteen times as many slots as keys, so
+// that a text that is no key almost always meets an empty slot at once.
 class SimdTable {
 public:
     static constexpr std::size_t capacity = 255;
@@ -18,12 +20,13 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    static constexpr std::size_t slotCount = 512;  // a power of two, twice the capacity
+    static constexpr std::size_t slotCount = 4096;  // a power of two
 
     static std::size_t slotOf(std::string_view text);
     void insert(std::string_view key);
 
-    std::array<std::string_view, slotCount> slots_{};  // empty view: free slot
+    std::array<std::string_view, capacity> keys_{};
+    std::array<unsigned char, slotCount> slots_{};  // key number + 1; 0: free slot
     std::size_t size_ = 0;
     std::size_t shortest_ = slotCount;
     std::size_t longest_ = 0;
