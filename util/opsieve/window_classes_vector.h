@@ -11,7 +11,8 @@
 
 #include "window_classes.h"
 
-namespace {
+// Internal linkage on purpose, for the reason above.
+namespace {  // NOLINT(cert-dcl59-cpp)
 
 template <class Vector>
 struct VectorClassify {
