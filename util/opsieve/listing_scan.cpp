@@ -61,7 +61,7 @@ void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdIn
     classify_(lines.data(), lines.size(), windows_.data());
 
     auto handleLine = [&](std::size_t start, std::size_t end) {
-        std::string_view line = withoutCarriageReturn(lines.substr(start, end - start));
+        std::string_view line = withoutCarriageReturn({lines.data() + start, end - start});
         if (isInstructionLineAt(line, start))
             countInstructionLine(line, mnemonicAt(line, start), simdInstr, census, log);
     };

@@ -55,26 +55,6 @@ constexpr std::array<std::string_view, 254> mnemonics = {
 
 }  // namespace
 
-// Every key has 3 to 10 bytes, and its first and last four bytes (overlapping
-// when shorter) tell the keys apart well enough: two multiplications instead
-// of one per byte.
-std::size_t SimdTable::slotOf(std::string_view text) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    if (text.size() >= 4) {
-        std::memcpy(&head, text.data(), 4);
-        std::memcpy(&tail, text.data() + text.size() - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            head |= std::uint32_t(static_cast<unsigned char>(text[i])) << (8 * i);
-        tail = head;
-    }
-    std::uint64_t hash = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL;
-    hash += text.size();
-    static_assert(slotCount == 4096, "the top twelve bits pick the slot");
-    return static_cast<std::size_t>(hash >> 52);
-}
-
 SimdTable::SimdTable(std::span<const std::string_view> keys) {
     for (std::string_view key : keys.first(std::min(keys.size(), capacity)))
         insert(key);
@@ -89,18 +69,6 @@ void SimdTable::insert(std::string_view key) {
     keys_[size_] = key;
     ++size_;
     slots_[slot] = static_cast<unsigned char>(size_);
-    shortest_ = std::min(shortest_, key.size());
-    longest_ = std::max(longest_, key.size());
-}
-
-bool SimdTable::contains(std::string_view text) const {
-    // Most words of a listing are shorter or longer than any key.
-    if (text.size() < shortest_ || text.size() > longest_)
-        return false;
-    for (std::size_t slot = slotOf(text); slots_[slot] != 0; slot = (slot + 1) & (slotCount - 1))
-        if (keys_[slots_[slot] - 1] == text)
-            return true;
-    return false;
 }
 
 const std::array<std::string_view, 254>& simdMnemonics() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -28,9 +30,35 @@ private:
     std::array<std::string_view, capacity> keys_{};
     std::array<unsigned char, slotCount> slots_{};  // key number + 1; 0: free slot
     std::size_t size_ = 0;
-    std::size_t shortest_ = slotCount;
-    std::size_t longest_ = 0;
 };
+
+// Inline: the census looks up a word on nearly every line.
+// Hashes the first two bytes, the middle one, the last two and the length:
+// no word the census takes (two bytes or more) needs a test of its length,
+// and most that are no key meet an empty slot at once.
+inline std::size_t SimdTable::slotOf(std::string_view text) {
+    std::uint16_t head = 0;
+    std::uint16_t tail = 0;
+    unsigned char middle = 0;
+    if (text.size() >= 2) {
+        std::memcpy(&head, text.data(), 2);
+        std::memcpy(&tail, text.data() + text.size() - 2, 2);
+        middle = static_cast<unsigned char>(text[text.size() / 2]);
+    } else if (!text.empty()) {
+        head = static_cast<unsigned char>(text[0]);
+    }
+    std::uint64_t hash = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL ^
+                         (middle + (std::uint64_t(text.size()) << 8)) * 0x165667B19E3779F9ULL;
+    static_assert(slotCount == 4096, "the top twelve bits pick the slot");
+    return static_cast<std::size_t>(hash >> 52);
+}
+
+inline bool SimdTable::contains(std::string_view text) const {
+    for (std::size_t slot = slotOf(text); slots_[slot] != 0; slot = (slot + 1) & (slotCount - 1))
+        if (keys_[slots_[slot] - 1] == text)
+            return true;
+    return false;
+}
 
 // The 254 MMX, SSE, SSE2, SSE3, SSSE3, SSE4.1, SSE4.2, AVX and AVX2
 // mnemonics, in the order of their extensions.
