@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -29,11 +30,35 @@ Reading readAll(int fd) {
     return reading;
 }
 
+// The same through nextLines: each block split at its line feeds, one
+// carriage return dropped at the end of each line.
+Reading readAllInBlocks(int fd) {
+    LineReader reader(fd);
+    Reading reading;
+    while (std::optional<std::string_view> block = reader.nextLines()) {
+        EXPECT_FALSE(block->empty()) << "a block holds at least one line";
+        for (std::size_t start = 0; start < block->size();) {
+            std::size_t feed = std::min(block->find('\n', start), block->size());
+            reading.lines.emplace_back(withoutCarriageReturn(block->substr(start, feed - start)));
+            start = feed + 1;
+        }
+    }
+    reading.stop = reader.stop();
+    EXPECT_FALSE(reader.nextLines().has_value()) << "a stopped reader stays stopped";
+    return reading;
+}
+
+// Reads the file line by line, and again a block at a time: the two agree.
 Reading readContents(const std::string& contents) {
     TempFile file(contents);
     int fd = ::open(file.path().c_str(), O_RDONLY);
     Reading reading = readAll(fd);
     ::close(fd);
+    fd = ::open(file.path().c_str(), O_RDONLY);
+    Reading inBlocks = readAllInBlocks(fd);
+    ::close(fd);
+    EXPECT_EQ(inBlocks.lines, reading.lines) << "block by block";
+    EXPECT_EQ(inBlocks.stop, reading.stop) << "block by block";
     return reading;
 }
 
