@@ -11,6 +11,14 @@
 #include <string>
 #include <string_view>
 
+// A line without the carriage return that stood right before its line feed,
+// or at the very end of the input.
+inline std::string_view withoutCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
 // Splits an open file into lines. A line is handed out without its line feed
 // and without one carriage return right before it (or at the end of a last
 // line without a line feed); every other byte passes unchanged.
@@ -22,15 +30,8 @@
 //
 // The line feeds are found 64 bytes at a time and kept as a bit mask, so that
 // handing out the next line of a window already searched is a few bit
-// operations.
-// A line without the carriage return that stood right before its line feed,
-// or at the very end of the input.
-inline std::string_view withoutCarriageReturn(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
+// operations. A tool that splits lines itself takes them a buffer at a time
+// (nextLines); the reads are the same.
 class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
