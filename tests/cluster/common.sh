@@ -15,10 +15,18 @@ require() {
   for program in "$@"; do
     command -v "$program" >/dev/null 2>&1 || missing+=("$program")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "skipped: ${missing[*]} not installed (Debian: apt-get install $packages)"
-    exit "$SKIPPED"
+  [ ${#missing[@]} -eq 0 ] || skip "${missing[*]} not installed (Debian: apt-get install $packages)"
+}
+
+# skip REASON: end the test as skipped; in CI, where every part is
+# installed, as failed.
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: $1, in CI" >&2
+    exit 1
   fi
+  echo "skipped: $1"
+  exit "$SKIPPED"
 }
 
 fail() {

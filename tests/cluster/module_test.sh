@@ -9,10 +9,7 @@ here=$(dirname "$0")
 . "$here/common.sh"
 
 lmod_init=${LMOD_PKG:-/usr/share/lmod/lmod}/init/bash
-if [ ! -f "$lmod_init" ]; then
-  echo "skipped: Lmod not installed, no $lmod_init (Debian: apt-get install lmod)"
-  exit "$SKIPPED"
-fi
+[ -f "$lmod_init" ] || skip "Lmod not installed, no $lmod_init (Debian: apt-get install lmod)"
 require man-db man
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/module-test.XXXXXX")

@@ -22,10 +22,35 @@ queue_empty() {
   [ -z "$(squeue --noheader)" ]
 }
 
+# The processes that hold a file of the cluster's folder open: the daemons,
+# slurmctld's script helper, and the step daemons and job processes that
+# slurmd starts and that end on their own.
+cluster_processes() {
+  local fd
+  for fd in /proc/[0-9]*/fd/*; do
+    [[ $(readlink "$fd" 2>/dev/null) == "$cluster"/* ]] && echo "${fd#/proc/}"
+  done | cut -d/ -f1 | sort -un
+}
+
+# Whether only the daemons and their direct children are left.
+jobs_ended() {
+  local pid parent
+  for pid in $(cluster_processes); do
+    parent=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || continue
+    [[ " ${daemon_pids[*]} " == *" $pid "* || " ${daemon_pids[*]} " == *" $parent "* ]] || return 1
+  done
+}
+
+nothing_left() {
+  [ -z "$(cluster_processes)" ]
+}
+
 stop_cluster() {
-  if [ -n "${SLURM_CONF:-}" ] && [ ${#daemon_pids[@]} -eq 3 ]; then
+  local status=$?
+  if [ ${#daemon_pids[@]} -eq 3 ]; then
     scancel --user="$(id -un)" 2>/dev/null || true
     wait_for 20 queue_empty || echo "jobs left in the queue: $(squeue 2>&1)" >&2
+    wait_for 20 jobs_ended || echo "job processes left: $(cluster_processes)" >&2
   fi
   local pid
   for pid in "${daemon_pids[@]}"; do
@@ -34,7 +59,13 @@ stop_cluster() {
   for pid in "${daemon_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  if ! wait_for 20 nothing_left; then
+    echo "FAIL: processes of the cluster still running:" >&2
+    ps -o pid,ppid,args -p "$(cluster_processes | paste -sd,)" >&2
+    status=1
+  fi
   rm -rf "${cluster:?}"
+  exit "$status"
 }
 
 node_idle() {

@@ -59,12 +59,14 @@ TEST_P(FrameRun, NamesThePathAsTypedWhenTheOpenFails) {
 }
 
 TEST_P(FrameRun, ReportsAFileWithoutReadPermission) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     TempFile locked("secret");
     std::filesystem::permissions(locked.path(), std::filesystem::perms::none);
-    expectFatal(runTool(GetParam().program, {locked.path()}),
-                "open " + locked.path() + ": permission denied");
+    ToolRunOptions options;
+    options.withoutFileOverride = ::geteuid() == 0;
+    ToolRun run = runTool(GetParam().program, {locked.path()}, options);
+    if (options.withoutFileOverride && run.exitStatus == 126)
+        GTEST_SKIP() << "root cannot give up reading every file here (no CAP_SETPCAP)";
+    expectFatal(run, "open " + locked.path() + ": permission denied");
 }
 
 TEST_P(FrameRun, UsesOnlyTheFirstArgument) {
