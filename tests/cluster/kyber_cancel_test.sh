@@ -5,18 +5,10 @@
 # lapstat reports on it with the runs so far, passing over that line.
 # Usage: kyber_cancel_test.sh JOB_SCRIPT LAPSTAT STAND_IN
 set -euo pipefail
-job_script=$1 lapstat=$2 stand_in=$3
-here=$(dirname "$0")
-. "$here/common.sh"
-. "$here/slurm_cluster.sh"
-. "$here/job_output.sh"
+. "$(dirname "$0")/kyber_job.sh"
 
-start_cluster
 stall=3
-mkdir "$cluster/job" "$cluster/copies"
-job=$(SPEED_COPY_DIR=$cluster/copies SPEED_STALL_RUN=$stall \
-  sbatch --parsable --chdir="$cluster/job" "$job_script" "$stand_in" 10)
-output=$cluster/job/kyber_speed.out
+job=$(SPEED_STALL_RUN=$stall sbatch --parsable --chdir="$cluster/job" "$job_script" "$stand_in" 10)
 wait_for 60 test -s "$cluster/copies/run-$stall.txt" || fail "run $stall never started"
 scancel "$job"
 wait_for 30 queue_empty || fail "job $job still queued: $(squeue 2>&1)"

@@ -4,19 +4,12 @@
 # what the runs printed, in order, and lapstat reports on it as on that text.
 # Usage: kyber_job_test.sh JOB_SCRIPT LAPSTAT STAND_IN
 set -euo pipefail
-job_script=$1 lapstat=$2 stand_in=$3
-here=$(dirname "$0")
-. "$here/common.sh"
-. "$here/slurm_cluster.sh"
-. "$here/job_output.sh"
+. "$(dirname "$0")/kyber_job.sh"
 
-start_cluster
 runs=3
-mkdir "$cluster/job" "$cluster/copies"
-SPEED_COPY_DIR=$cluster/copies sbatch --wait --quiet --chdir="$cluster/job" \
-  "$job_script" "$stand_in" "$runs" || fail "sbatch --wait ended with status $?"
+sbatch --wait --quiet --chdir="$cluster/job" "$job_script" "$stand_in" "$runs" ||
+  fail "sbatch --wait ended with status $?"
 
-output=$cluster/job/kyber_speed.out
 [ "$(ls "$cluster/copies" | wc -l)" -eq "$runs" ] || fail "not $runs runs: $(ls "$cluster/copies")"
 rebuild_output "$cluster/copies" "$runs" >"$cluster/rebuilt.out"
 diff -u "$cluster/rebuilt.out" "$output" || fail "Slurm's output differs from the runs' copies"

@@ -1,6 +1,18 @@
-# Shared by the benchmark job tests: what a job's output must hold, rebuilt
-# from the run markers and the copies the stand-in benchmark kept, and
-# lapstat's report on it.
+# Shared by the benchmark job tests; source it with their arguments
+# JOB_SCRIPT LAPSTAT STAND_IN. It starts the cluster, makes $cluster/job the
+# job's folder, where the job script writes $output, and has the stand-in
+# benchmark keep its copies in $cluster/copies. Then come the checks of
+# what a job's output must hold, rebuilt from the run markers and those
+# copies, and of lapstat's report on it.
+job_script=$1 lapstat=$2 stand_in=$3
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/common.sh"
+. "$here/slurm_cluster.sh"
+
+start_cluster
+mkdir "$cluster/job" "$cluster/copies"
+output=$cluster/job/kyber_speed.out
+export SPEED_COPY_DIR=$cluster/copies
 
 # rebuild_output COPIES RUNS: the markers of RUNS runs, each followed by the
 # copy of what that run printed, as the job script writes them.
@@ -15,7 +27,7 @@ rebuild_output() {
 # report FILE: lapstat's standard output on FILE; fails on a log line or a
 # status other than 0.
 report() {
-  local out err
+  local out
   out=$("$lapstat" "$1" 2>"$1.log") || fail "lapstat $1 ended with status $?"
   [ ! -s "$1.log" ] || fail "lapstat logged on $1: $(cat "$1.log")"
   printf '%s\n' "$out"
