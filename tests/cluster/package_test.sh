@@ -9,7 +9,7 @@ cpack=$1 build=$2 examples=$3 version=$4 static=$5
 here=$(dirname "$0")
 . "$here/common.sh"
 
-require "dpkg rpm" dpkg-deb rpm rpmbuild
+require "dpkg-dev rpm" dpkg-deb dpkg-shlibdeps rpm rpmbuild
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
