@@ -5,12 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -63,63 +58,15 @@ TEST_P(FrameRun, NamesThePathAsTypedWhenTheOpenFails) {
     expectFatal(runTool(GetParam().program, {"%s%n\xFF"}), "open %s%n\xFF: no such file or directory");
 }
 
-// The program of that name in a folder of PATH, or an empty text.
-std::string findProgram(const std::string& name) {
-    std::string_view folders = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    while (!folders.empty()) {
-        std::size_t colon = std::min(folders.find(':'), folders.size());
-        std::string path = std::string(folders.substr(0, colon)) + "/" + name;
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-        folders.remove_prefix(std::min(colon + 1, folders.size()));
-    }
-    return "";
-}
-
-// What starts a program as the user nobody: root reads every file whatever
-// its mode. Nothing when neither setpriv nor runuser is installed.
-std::optional<std::vector<std::string>> asNobody() {
-    if (std::string setpriv = findProgram("setpriv"); !setpriv.empty())
-        return std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534",
-                                        "--clear-groups"};
-    if (std::string runuser = findProgram("runuser"); !runuser.empty())
-        return std::vector<std::string>{runuser, "-u", "nobody", "--"};
-    return std::nullopt;
-}
-
 TEST_P(FrameRun, ReportsAFileWithoutReadPermission) {
-    std::vector<std::string> command;  // put before the tool to drop root
-    if (::geteuid() == 0) {
-        std::optional<std::vector<std::string>> drop = asNobody();
-        if (!drop)
-            GTEST_SKIP() << "root reads every file, and neither setpriv nor runuser is "
-                            "installed to run the tool as another user";
-        command = *drop;
-    }
-    command.push_back(GetParam().program);
-    auto run = [&](const std::string& path) {
-        std::vector<std::string> args(command.begin() + 1, command.end());
-        args.push_back(path);
-        return runTool(command.front(), args);
-    };
-
-    // The user can reach the folder and read a file in it: only the mode of
-    // the locked file itself stops the open.
-    using std::filesystem::perms;
-    TempFile readable("", "readable.txt");
-    std::filesystem::permissions(readable.folder(),
-                                 perms::owner_all | perms::group_read | perms::group_exec |
-                                     perms::others_read | perms::others_exec);
-    std::filesystem::permissions(readable.path(),
-                                 perms::owner_read | perms::group_read | perms::others_read);
-    ToolRun opened = run(readable.path());
-    EXPECT_TRUE(opened.out.starts_with(GetParam().opened)) << opened.err;
-    EXPECT_EQ(opened.exitStatus, 0);
-
-    const std::string locked = readable.folder() + "/locked.txt";
-    std::ofstream(locked) << "secret";
-    std::filesystem::permissions(locked, perms::none);
-    expectFatal(run(locked), "open " + locked + ": permission denied");
+    TempFile locked("secret");
+    std::filesystem::permissions(locked.path(), std::filesystem::perms::none);
+    ToolRunOptions options;
+    options.withoutFileOverride = ::geteuid() == 0;
+    ToolRun run = runTool(GetParam().program, {locked.path()}, options);
+    if (options.withoutFileOverride && run.exitStatus == 126)
+        GTEST_SKIP() << "root cannot give up reading every file here (no CAP_SETPCAP)";
+    expectFatal(run, "open " + locked.path() + ": permission denied");
 }
 
 TEST_P(FrameRun, UsesOnlyTheFirstArgument) {

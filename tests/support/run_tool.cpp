@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,10 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         if (options.closeStderr)
             ::close(STDERR_FILENO);
         ::signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        // Out of the bounding set, the two are not granted again at execve.
+        if (options.withoutFileOverride && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+                                            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+            ::_exit(126);
         ::execve(program.c_str(), argvPointers.data(), envPointers.data());
         ::_exit(127);
     }

@@ -36,6 +36,10 @@ struct ToolRunOptions {
     // Start the tool with the broken-pipe signal ignored; otherwise it has
     // its default action, whatever the test process does with it.
     bool ignoreSigpipe = false;
+    // Start the tool without the capabilities that let root read any file,
+    // so that permission bits hold for it too; it ends with status 126
+    // where the process cannot give them up.
+    bool withoutFileOverride = false;
 };
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,

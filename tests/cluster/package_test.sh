@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The .deb and .rpm that CPack makes of this build: their fields, their
+# files (both tools, both manual pages, the README and the module file, all
+# under /usr), a dependency on the C library alone (none for static tools),
+# and the .deb's opsieve, unpacked into a temporary root, at work.
+# Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS
+set -euo pipefail
+cpack=$1 build=$2 examples=$3 version=$4 static=$5
+here=$(dirname "$0")
+. "$here/common.sh"
+
+require "dpkg-dev rpm" dpkg-deb dpkg-shlibdeps rpm rpmbuild
+work=$(mktemp -d "${TMPDIR:-/tmp}/package-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$cpack" --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
+deb=$(echo "$work"/packages/*.deb)
+rpm=$(echo "$work"/packages/*.rpm)
+[ -f "$deb" ] && [ -f "$rpm" ] || fail "no single .deb and .rpm: $(ls "$work/packages")"
+
+expected_files="/usr/bin/lapstat
+/usr/bin/opsieve
+/usr/share/doc/opsieve_lapstat/README.md
+/usr/share/man/man1/lapstat.1
+/usr/share/man/man1/opsieve.1
+/usr/share/modulefiles/opsieve-lapstat/$version.lua"
+deb_files=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $6); print $6 }' | sort)
+rpm_files=$(rpm -qp --queryformat '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" | awk '/^-/ { print $2 }' | sort)
+[ "$deb_files" = "$expected_files" ] || fail "files of the .deb:"$'\n'"$deb_files"
+[ "$rpm_files" = "$expected_files" ] || fail "files of the .rpm:"$'\n'"$rpm_files"
+dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$' &&
+  fail "the .deb has files outside /usr"
+rpm -qlp "$rpm" | grep -v '^/usr/' && fail "the .rpm has files outside /usr"
+
+summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+[ "$(dpkg-deb -f "$deb" Package)" = opsieve-lapstat ] || fail "deb name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "deb version"
+[ -n "$summary" ] || fail "deb summary"
+[ "$(rpm -qp --queryformat '%{NAME} %{VERSION} %{SUMMARY}' "$rpm")" = "opsieve-lapstat $version $summary" ] ||
+  fail "rpm fields: $(rpm -qip "$rpm")"
+license=$(rpm -qp --queryformat '%{LICENSE}' "$rpm")
+[ -n "$license" ] && [ "$license" != unknown ] || fail "rpm licence: $license"
+
+# What the packages need of the system: the C library (whose package also
+# holds libm and the dynamic loader), or nothing at all.
+depends=$(dpkg-deb -f "$deb" Depends)
+requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
+if [ "$static" = 1 ]; then
+  [ -z "$depends" ] || fail "static tools, but the .deb depends on $depends"
+  [ -z "$requires" ] || fail "static tools, but the .rpm requires $requires"
+else
+  [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "the .deb depends on $depends"
+  [ -n "$requires" ] || fail "the .rpm requires nothing, not even the C library"
+  grep -qvE '^(libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2|rtld)\(' <<<"$requires" &&
+    fail "the .rpm requires more than the C library: $requires"
+fi
+
+dpkg-deb -x "$deb" "$work/root"
+grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua" ||
+  fail "module file of the .deb: $(cat "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua")"
+(cd "$examples" && "$work/root/usr/bin/opsieve" kernel.txt 2>/dev/null) >"$work/census" ||
+  fail "the .deb's opsieve ended with status $?"
+diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsieve printed another census"
+
+echo "$(basename "$deb"): Depends: ${depends:-(nothing)}"
+echo "$(basename "$rpm"): License: $license; requires:"
+echo "${requires:-(nothing)}"
+echo "files of both:"
+echo "$expected_files"
+echo "the .deb's opsieve on kernel.txt:"
+cat "$work/census"

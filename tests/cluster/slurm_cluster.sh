@@ -1,0 +1,134 @@
+# A single-node Slurm cluster that lives in one temporary folder, for the
+# tests that submit the shipped job scripts. Source common.sh and this, then
+# call start_cluster: it makes the folder ($cluster), starts munged,
+# slurmctld and slurmd there and waits until the node ($node) is idle. An
+# exit trap cancels any job left and stops exactly the three daemons it
+# started, by their pids, however the test ends, and removes the folder.
+# The clients (sbatch, sinfo, ...) find the cluster through SLURM_CONF.
+
+daemon_pids=()
+
+# A TCP port nobody listens on; random, so that two builds can run their
+# tests at the same time.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -Htln "sport = :$port" | grep -q . || { echo "$port"; return; }
+  done
+}
+
+queue_empty() {
+  [ -z "$(squeue --noheader)" ]
+}
+
+# The processes that hold a file of the cluster's folder open: the daemons,
+# slurmctld's script helper, and the step daemons and job processes that
+# slurmd starts and that end on their own.
+cluster_processes() {
+  local fd
+  for fd in /proc/[0-9]*/fd/*; do
+    [[ $(readlink "$fd" 2>/dev/null) == "$cluster"/* ]] && echo "${fd#/proc/}"
+  done | cut -d/ -f1 | sort -un
+}
+
+# Whether only the daemons and their direct children are left.
+jobs_ended() {
+  local pid parent
+  for pid in $(cluster_processes); do
+    parent=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || continue
+    [[ " ${daemon_pids[*]} " == *" $pid "* || " ${daemon_pids[*]} " == *" $parent "* ]] || return 1
+  done
+}
+
+nothing_left() {
+  [ -z "$(cluster_processes)" ]
+}
+
+stop_cluster() {
+  local status=$?
+  if [ ${#daemon_pids[@]} -eq 3 ]; then
+    scancel --user="$(id -un)" 2>/dev/null || true
+    wait_for 20 queue_empty || echo "jobs left in the queue: $(squeue 2>&1)" >&2
+    wait_for 20 jobs_ended || echo "job processes left: $(cluster_processes)" >&2
+  fi
+  local pid
+  for pid in "${daemon_pids[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in "${daemon_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if ! wait_for 20 nothing_left; then
+    echo "FAIL: processes of the cluster still running:" >&2
+    ps -o pid,ppid,args -p "$(cluster_processes | paste -sd,)" >&2
+    status=1
+  fi
+  rm -rf "${cluster:?}"
+  exit "$status"
+}
+
+node_idle() {
+  [ "$(sinfo --noheader --nodes="$node" --format=%t)" = idle ]
+}
+
+start_cluster() {
+  require "slurm-wlm munge" munged mungekey slurmctld slurmd sbatch sinfo squeue scancel scontrol ss
+  cluster=$(mktemp -d "${TMPDIR:-/tmp}/slurm-test.XXXXXX")
+  trap stop_cluster EXIT
+  mkdir -p "$cluster"/{munge,state,spool,log,run}
+  post_mortem+=("$cluster"/log/{munged,slurmctld,slurmd}.log)
+  node=$(hostname -s)
+
+  mungekey --create --keyfile="$cluster/munge/munge.key"
+  munged --foreground --force \
+    --key-file="$cluster/munge/munge.key" \
+    --socket="$cluster/munge/munge.socket" \
+    --pid-file="$cluster/run/munged.pid" \
+    --seed-file="$cluster/munge/munged.seed" \
+    --log-file="$cluster/log/munged.log" >/dev/null 2>&1 &
+  daemon_pids+=($!)
+  wait_for 10 test -S "$cluster/munge/munge.socket" || fail "munged did not start"
+
+  # The node as slurmd sees it: its cores, sockets and memory.
+  local hardware
+  hardware=$(slurmd -C | sed -n '1s/^NodeName=[^ ]* //p')
+  [[ $hardware == CPUs=* ]] || fail "slurmd -C: $hardware"
+  # Plugins that need neither cgroups nor a database, so that the cluster
+  # also runs as root in a container.
+  cat >"$cluster/slurm.conf" <<CONF
+ClusterName=testcluster
+SlurmctldHost=$node(127.0.0.1)
+SlurmctldPort=$(free_port)
+SlurmdPort=$(free_port)
+SlurmUser=$(id -un)
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket=$cluster/munge/munge.socket
+StateSaveLocation=$cluster/state
+SlurmdSpoolDir=$cluster/spool
+SlurmctldPidFile=$cluster/run/slurmctld.pid
+SlurmdPidFile=$cluster/run/slurmd.pid
+SlurmctldLogFile=$cluster/log/slurmctld.log
+SlurmdLogFile=$cluster/log/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SwitchType=switch/none
+MpiDefault=none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_Core
+ReturnToService=2
+KillWait=2
+NodeName=$node NodeAddr=127.0.0.1 $hardware State=UNKNOWN
+PartitionName=test Nodes=$node Default=YES MaxTime=INFINITE State=UP
+CONF
+  export SLURM_CONF=$cluster/slurm.conf
+
+  slurmctld -D -f "$SLURM_CONF" >/dev/null 2>&1 &
+  daemon_pids+=($!)
+  slurmd -D -f "$SLURM_CONF" >/dev/null 2>&1 &
+  daemon_pids+=($!)
+  wait_for 60 node_idle || fail "node $node not idle: $(sinfo 2>&1)"
+}
