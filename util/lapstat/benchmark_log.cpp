@@ -49,13 +49,11 @@ std::string_view numberText(std::string_view line) {
 }
 
 void addValue(Timings& timings, double value) {
-    auto entry = timings.testSums.find(std::string_view(timings.lastTest));
-    if (entry == timings.testSums.end())
-        entry = timings.testSums.emplace(timings.lastTest, 0.0).first;
-    entry->second += value;
-    std::size_t known = knownTestIndex(timings.lastTest);
-    if (known != knownTestCount)
-        timings.samples[known].push_back(value);
+    if (timings.currentSum == nullptr)
+        timings.currentSum = &timings.testSums.emplace(timings.lastTest, 0.0).first->second;
+    *timings.currentSum += value;
+    if (timings.currentSamples != nullptr)
+        timings.currentSamples->push_back(value);
 }
 
 void handleValueLine(std::string_view line, Timings& timings, Log& log) {
@@ -68,7 +66,31 @@ void handleValueLine(std::string_view line, Timings& timings, Log& log) {
         log.line("Failed to parse number from line " + quoteLine(line) + ": " + add.error);
 }
 
+// A trimmed line that ends in a colon becomes the current label unless it
+// names an average or a median. The seven known labels name neither, and
+// their entries are at hand: they need no search at all.
+void takeLabelLine(std::string_view trimmed, Timings& timings) {
+    std::size_t known = knownTestIndex(trimmed);
+    if (known != knownTestCount) {
+        timings.lastTest.assign(trimmed);
+        timings.currentSum = timings.knownSums[known];
+        timings.currentSamples = &timings.samples[known];
+        return;
+    }
+    if (contains(trimmed, "average") || contains(trimmed, "median"))
+        return;
+    timings.lastTest.assign(trimmed);
+    auto entry = timings.testSums.find(trimmed);
+    timings.currentSum = entry == timings.testSums.end() ? nullptr : &entry->second;
+    timings.currentSamples = nullptr;
+}
+
 }  // namespace
+
+Timings::Timings() {
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        knownSums[known] = &testSums.find(knownLabels[known])->second;
+}
 
 std::size_t knownTestIndex(std::string_view label) {
     for (std::size_t i = 0; i < knownTestCount; ++i)
@@ -103,6 +125,6 @@ void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log)
         break;
     }
     std::string_view trimmed = trimWhiteSpace(localLine);
-    if (trimmed.ends_with(':') && !contains(trimmed, "average") && !contains(trimmed, "median"))
-        timings.lastTest.assign(trimmed);
+    if (trimmed.ends_with(':'))
+        takeLabelLine(trimmed, timings);
 }

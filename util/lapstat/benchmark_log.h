@@ -50,6 +50,20 @@ struct Timings {
     // keypair_derand, keypair, encaps, decaps. For each known label, its
     // running sum is the sum of its list taken from 0.0 in list order.
     std::array<std::vector<double>, knownTestCount> samples;
+
+    // Where the values under lastTest go, found when the label changes and
+    // not again for each value: its entry in testSums (null until its first
+    // value makes one) and its sample list (null for a label outside the
+    // seven). Entries of an unordered_map keep their address, so the
+    // pointers hold while labels are added; they point into this object,
+    // which is therefore never copied.
+    double* currentSum = nullptr;
+    std::vector<double>* currentSamples = nullptr;
+    std::array<double*, knownTestCount> knownSums;  // the seven entries of testSums
+
+    Timings();
+    Timings(const Timings&) = delete;
+    Timings& operator=(const Timings&) = delete;
 };
 
 // Takes one line of the job output: a run marker counts a run, a label line
