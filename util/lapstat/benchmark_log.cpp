@@ -1,5 +1,6 @@
 #include "benchmark_log.h"
 
+#include "line_kind.h"
 #include "number_parser.h"
 #include "quote.h"
 #include "utf8.h"
@@ -8,27 +9,6 @@ namespace {
 
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
-}
-
-enum class LineKind { runMarker, valueLine, medianLine, other };
-
-// A run marker holds "Loop spin:" anywhere; else a value line holds
-// "average:"; else a median line holds "median:". All three end in a colon,
-// so one pass over the colons of the line finds them.
-LineKind classifyLine(std::string_view line) {
-    bool average = false;
-    bool median = false;
-    for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
-         colon = line.find(':', colon + 1)) {
-        std::string_view before = line.substr(0, colon);
-        if (before.ends_with("Loop spin"))
-            return LineKind::runMarker;
-        average = average || before.ends_with("average");
-        median = median || before.ends_with("median");
-    }
-    if (average)
-        return LineKind::valueLine;
-    return median ? LineKind::medianLine : LineKind::other;
 }
 
 // The number text starts at the tenth byte of a value line, whatever stands
@@ -120,8 +100,9 @@ void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log)
         handleValueLine(localLine, timings, log);
         return;
     case LineKind::medianLine:
+    case LineKind::colonFree:
         return;
-    case LineKind::other:
+    case LineKind::withColon:
         break;
     }
     std::string_view trimmed = trimWhiteSpace(localLine);
