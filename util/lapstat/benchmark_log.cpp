@@ -3,7 +3,7 @@
 #include "line_kind.h"
 #include "number_parser.h"
 #include "quote.h"
-#include "utf8.h"
+#include "trim_line.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log)
     case LineKind::withColon:
         break;
     }
-    std::string_view trimmed = trimWhiteSpace(localLine);
+    std::string_view trimmed = trimLine(localLine);
     if (trimmed.ends_with(':'))
         takeLabelLine(trimmed, timings);
 }
