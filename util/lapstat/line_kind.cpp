@@ -10,12 +10,20 @@
 
 namespace {
 
-// The eight bytes at `p` as one number, the first byte lowest.
+// The eight (or four) bytes at `p` as one number, the first byte lowest.
 std::uint64_t load8(const char* p) {
     std::uint64_t bytes;
     std::memcpy(&bytes, p, sizeof bytes);
     if constexpr (std::endian::native == std::endian::big)
         bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+std::uint64_t load4(const char* p) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big)
+        bytes = __builtin_bswap32(bytes);
     return bytes;
 }
 
@@ -74,30 +82,53 @@ unsigned colonMask16(const char* data) {
 #endif
 }
 
+// Bit i set where byte i of `word` (as load8 gives it) is a colon: the
+// colons become zero bytes, each zero byte and only those get their top bit
+// set, and one multiplication gathers the eight top bits into the top byte.
+unsigned colonMask8(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+    const std::uint64_t x = word ^ 0x3a3a3a3a3a3a3a3a;
+    const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
+    return unsigned(((zero >> 7) * 0x0102040810204080) >> 56);
+}
+
 }  // namespace
 
 // The three marker texts all end in a colon, so the colons of the line are
-// the only places to look at. They are found sixteen bytes at a time; the
+// the only places to look at. They are found in blocks of sixteen bytes; the
 // rest of a line of sixteen bytes or more is taken as its last sixteen
-// bytes, with the colons already seen masked off, and a shorter line byte by
-// byte.
+// bytes, with the colons already seen masked off. A shorter line is taken
+// as two blocks of eight (or four) bytes, its first and its last, which
+// overlap in the same way, and a line of three bytes or fewer byte by byte.
 LineKind classifyLine(std::string_view line) {
     ColonMarks marks;
+    const char* data = line.data();
     const std::size_t size = line.size();
-    std::size_t block = 0;
-    for (; block + 16 <= size; block += 16)
-        if (marks.takeColons(line, block, colonMask16(line.data() + block)))
-            return LineKind::runMarker;
-    if (block < size && size >= 16) {
+    bool runMarker = false;
+    if (size >= 16) {
+        std::size_t block = 0;
+        for (; block + 16 <= size && !runMarker; block += 16)
+            runMarker = marks.takeColons(line, block, colonMask16(data + block));
         const std::size_t tail = size - 16;
         const unsigned seen = unsigned(block - tail);
-        if (marks.takeColons(line, tail, colonMask16(line.data() + tail) >> seen << seen))
-            return LineKind::runMarker;
+        if (block < size && !runMarker)
+            runMarker = marks.takeColons(line, tail, colonMask16(data + tail) >> seen << seen);
+    } else if (size >= 8) {
+        const unsigned seen = unsigned(16 - size);
+        runMarker = marks.takeColons(line, 0, colonMask8(load8(data))) ||
+                    marks.takeColons(line, size - 8,
+                                     colonMask8(load8(data + size - 8)) >> seen << seen);
+    } else if (size >= 4) {
+        const unsigned seen = unsigned(8 - size);
+        const unsigned mask = colonMask8(load4(data) | load4(data + size - 4) << 32);
+        runMarker = marks.takeColons(line, 0, mask & 0xF) ||
+                    marks.takeColons(line, size - 4, mask >> 4 >> seen << seen);
     } else {
-        for (; block < size; ++block)
-            if (line[block] == ':' && marks.takeColon(line, block))
-                return LineKind::runMarker;
+        for (std::size_t i = 0; i < size && !runMarker; ++i)
+            runMarker = line[i] == ':' && marks.takeColon(line, i);
     }
+    if (runMarker)
+        return LineKind::runMarker;
     if (marks.average)
         return LineKind::valueLine;
     if (marks.median)
