@@ -53,7 +53,7 @@ struct HandlerCase {
     std::vector<std::string> lines;
     std::string lastTest;
     double count;
-    std::vector<double> list;
+    SampleList list;
     std::vector<std::string> messages;
     std::string other = "none";
     double otherSum = -1.0;
@@ -185,7 +185,7 @@ TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
         handleBenchmarkLine("average: " + std::to_string(known + 1), timings, captured.log());
     }
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        EXPECT_EQ(timings.samples[known], std::vector<double>{double(known + 1)})
+        EXPECT_EQ(timings.samples[known], SampleList{double(known + 1)})
             << knownLabels[known];
         EXPECT_EQ(runningSum(timings.testSums, knownLabels[known]), double(known + 1));
     }

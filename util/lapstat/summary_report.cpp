@@ -30,7 +30,7 @@ constexpr std::array<BlockNames, knownTestCount> blockNames{{
 }  // namespace
 
 double calcStddev(const TestSums& testSums, std::string_view test,
-                  const std::vector<double>& inputs) {
+                  const SampleList& inputs) {
     double n = static_cast<double>(inputs.size());
     double mean = runningSum(testSums, test) / n;
     double variance = 0.0;
