@@ -2,6 +2,7 @@
 
 #include "line_kind.h"
 #include "number_parser.h"
+#include "number_text.h"
 #include "quote.h"
 #include "trim_line.h"
 
@@ -9,23 +10,6 @@ namespace {
 
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
-}
-
-// The number text starts at the tenth byte of a value line, whatever stands
-// before it, and runs over ASCII digits and full stops. Any other character
-// ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
-// UTF-8 and ends it as well, so the text is found byte by byte. A line of
-// nine bytes or fewer ("average:" alone included) has an empty number text.
-std::string_view numberText(std::string_view line) {
-    constexpr std::size_t numberStart = 9;
-    if (line.size() <= numberStart)
-        return {};
-    line.remove_prefix(numberStart);
-    std::size_t length = 0;
-    while (length < line.size() &&
-           ((line[length] >= '0' && line[length] <= '9') || line[length] == '.'))
-        ++length;
-    return line.substr(0, length);
 }
 
 void addValue(Timings& timings, double value) {
@@ -37,7 +21,12 @@ void addValue(Timings& timings, double value) {
 }
 
 void handleValueLine(std::string_view line, Timings& timings, Log& log) {
-    ParsedNumber add = parseNumber(numberText(line));
+    NumberText number = numberText(line);
+    if (number.exactValue) {
+        addValue(timings, *number.exactValue);
+        return;
+    }
+    ParsedNumber add = parseNumber(number.text);
     if (add.ok()) {
         addValue(timings, add.value);
         return;

@@ -19,9 +19,4 @@ struct ParsedNumber {
 // that rounds past the largest finite double is `... : value out of range`;
 // a value below the smallest normal double rounds to a subnormal or to 0.0
 // and is accepted.
-// A text of digits alone whose value is below 2^53 takes a fast path.
 ParsedNumber parseNumber(std::string_view text);
-
-// The same rules by the general conversion alone, without the fast path:
-// the plain twin that parseNumber is tested against.
-ParsedNumber parseNumberPlain(std::string_view text);
