@@ -100,11 +100,14 @@ unsigned colonMask8(std::uint64_t word) {
 // bytes, with the colons already seen masked off. A shorter line is taken
 // as two blocks of eight (or four) bytes, its first and its last, which
 // overlap in the same way, and a line of three bytes or fewer byte by byte.
+// An empty line, a quarter of a job output, is done with first.
 LineKind classifyLine(std::string_view line) {
     ColonMarks marks;
     const char* data = line.data();
     const std::size_t size = line.size();
     bool runMarker = false;
+    if (size == 0)
+        return LineKind::colonFree;
     if (size >= 16) {
         std::size_t block = 0;
         for (; block + 16 <= size && !runMarker; block += 16)
