@@ -10,24 +10,19 @@
 
 namespace {
 
-// The eight (or four) bytes at `p` as one number, the first byte lowest.
-std::uint64_t load8(const char* p) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big)
-        bytes = __builtin_bswap64(bytes);
+// The masks below number the bytes of a word from its lowest byte up, as a
+// little-endian processor loads them (x86-64, the tools' platform).
+static_assert(std::endian::native == std::endian::little);
+
+// The `n` bytes at `p` (n = 4 or 8) as one number, the first byte lowest.
+template <std::size_t n>
+std::uint64_t load(const char* p) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, n);
     return bytes;
 }
 
-std::uint64_t load4(const char* p) {
-    std::uint32_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big)
-        bytes = __builtin_bswap32(bytes);
-    return bytes;
-}
-
-// A word of up to eight bytes as load8 reads it.
+// A word of up to eight bytes as load reads it.
 constexpr std::uint64_t wordBytes(std::string_view word) {
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -50,7 +45,7 @@ struct ColonMarks {
             median = median || (colon == 6 && line.starts_with("median"));
             return false;
         }
-        const std::uint64_t last8 = load8(line.data() + colon - 7);
+        const std::uint64_t last8 = load<8>(line.data() + colon - 7);
         if (last8 == wordBytes("op spin:") && colon >= 9 && line[colon - 9] == 'L' &&
             line[colon - 8] == 'o')
             return true;
@@ -82,7 +77,7 @@ unsigned colonMask16(const char* data) {
 #endif
 }
 
-// Bit i set where byte i of `word` (as load8 gives it) is a colon: the
+// Bit i set where byte i of `word` (as load gives it) is a colon: the
 // colons become zero bytes, each zero byte and only those get their top bit
 // set, and one multiplication gathers the eight top bits into the top byte.
 unsigned colonMask8(std::uint64_t word) {
@@ -118,12 +113,12 @@ LineKind classifyLine(std::string_view line) {
             runMarker = marks.takeColons(line, tail, colonMask16(data + tail) >> seen << seen);
     } else if (size >= 8) {
         const unsigned seen = unsigned(16 - size);
-        runMarker = marks.takeColons(line, 0, colonMask8(load8(data))) ||
+        runMarker = marks.takeColons(line, 0, colonMask8(load<8>(data))) ||
                     marks.takeColons(line, size - 8,
-                                     colonMask8(load8(data + size - 8)) >> seen << seen);
+                                     colonMask8(load<8>(data + size - 8)) >> seen << seen);
     } else if (size >= 4) {
         const unsigned seen = unsigned(8 - size);
-        const unsigned mask = colonMask8(load4(data) | load4(data + size - 4) << 32);
+        const unsigned mask = colonMask8(load<4>(data) | load<4>(data + size - 4) << 32);
         runMarker = marks.takeColons(line, 0, mask & 0xF) ||
                     marks.takeColons(line, size - 4, mask >> 4 >> seen << seen);
     } else {
