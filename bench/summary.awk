@@ -1,6 +1,8 @@
 # The summary of lapstat written in awk, as a user would write it instead,
 # for well-formed job output: runs are "Loop spin:" lines, a label line ends
 # in a colon, and the number after "average: " is collected under the label.
+# With -v kept_values=1 it prints only the number of values its seven sample
+# lists hold.
 BEGIN {
     split("gen_a: indcpa_keypair: indcpa_enc: kyber_keypair_derand: kyber_keypair: " \
           "kyber_encaps: kyber_decaps:", label, " ")
@@ -36,6 +38,12 @@ BEGIN {
         last = trimmed
 }
 END {
+    if (kept_values) {
+        for (i = 1; i <= 7; i++)
+            kept += samples[label[i]]
+        print kept + 0
+        exit
+    }
     for (i = 1; i <= 7; i++) {
         t = label[i]
         n = samples[t]

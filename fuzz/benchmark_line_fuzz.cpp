@@ -1,10 +1,13 @@
 // lapstat's line handler on the lines of a fuzz input, one state carried
 // across them: each line changes at most one thing, the sum of every known
 // label stays bit for bit the sum of its list, accepted values are finite
-// and not negative, and a rejected value costs exactly one log line.
+// and not negative, and a rejected value costs exactly one log line. Next
+// to it the same lines go through the rules read plainly, without the
+// handler's fast paths: state and log must agree after every line.
 
 #include "benchmark_log.h"
 #include "fuzz_support.h"
+#include "plain_benchmark_rules.h"
 #include "quote.h"
 #include "utf8.h"
 
@@ -114,6 +117,7 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static LogCapture capture;
     Timings timings;
+    plain::Reader reader;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     while (!input.empty()) {
         std::size_t feed = input.find('\n');
@@ -123,8 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         capture.clear();
         const Snapshot before(timings);
         handleBenchmarkLine(line, timings, capture.log());
-        checkLine(line, before, timings, capture.messages());
+        const std::vector<std::string> messages = capture.messages();
+        checkLine(line, before, timings, messages);
         checkSumsMatchLists(timings);
+
+        std::optional<std::string> message = reader.take(line);
+        check(messages == (message ? std::vector<std::string>{*message} : std::vector<std::string>{}),
+              "the log agrees with the plain rules");
+        check(plain::difference(timings, reader).empty(), "the state agrees with the plain rules");
     }
     return 0;
 }

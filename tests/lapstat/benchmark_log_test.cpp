@@ -1,48 +1,14 @@
 #include "benchmark_log.h"
+#include "captured_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <regex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A diagnostic log on a temporary file, read back as its messages (each
-// line without its time stamp, which is checked by pattern).
-class CapturedLog {
-public:
-    CapturedLog() : file_(std::tmpfile()), log_(fileno(file_)) {}
-    ~CapturedLog() { std::fclose(file_); }
-
-    Log& log() { return log_; }
-
-    std::vector<std::string> messages() {
-        std::rewind(file_);
-        static const std::regex stamped(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$)");
-        std::vector<std::string> result;
-        std::string line;
-        for (int c; (c = std::fgetc(file_)) != EOF;) {
-            if (c != '\n') {
-                line += static_cast<char>(c);
-                continue;
-            }
-            std::smatch match;
-            EXPECT_TRUE(std::regex_match(line, match, stamped)) << line;
-            result.push_back(match[1]);
-            line.clear();
-        }
-        EXPECT_EQ(line, "") << "a log line without its line feed";
-        return result;
-    }
-
-private:
-    std::FILE* file_;
-    Log log_;
-};
 
 // Lines handed to the line handler from a fresh state, and the state and
 // log messages they leave. `list` is the gen_a sample list; `other` names a
@@ -53,7 +19,7 @@ struct HandlerCase {
     std::vector<std::string> lines;
     std::string lastTest;
     double count;
-    std::vector<double> list;
+    SampleList list;
     std::vector<std::string> messages;
     std::string other = "none";
     double otherSum = -1.0;
@@ -185,7 +151,7 @@ TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
         handleBenchmarkLine("average: " + std::to_string(known + 1), timings, captured.log());
     }
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        EXPECT_EQ(timings.samples[known], std::vector<double>{double(known + 1)})
+        EXPECT_EQ(timings.samples[known], SampleList{double(known + 1)})
             << knownLabels[known];
         EXPECT_EQ(runningSum(timings.testSums, knownLabels[known]), double(known + 1));
     }

@@ -86,7 +86,7 @@ TEST(ReportBlock, UsesEachBlocksOwnNames) {
 
 TEST(CalcStddev, TakesTheMeanFromTheRunningSum) {
     TestSums testSums = initTestSums();
-    std::vector<double> inputs{10.0, 20.0};
+    SampleList inputs{10.0, 20.0};
     testSums["gen_a:"] = 30.0;
     EXPECT_EQ(calcStddev(testSums, "gen_a:", inputs), 5.0);
     testSums["gen_a:"] = 40.0;  // mean 20: (100 + 0) / 2
@@ -98,7 +98,7 @@ TEST(CalcStddev, MatchesPlainDoubleSteps) {
     // 0.1 + 0.2 + 0.4 + 0.001 + 7.3 from 0.0, the mean, the squared
     // differences in list order, the division and the square root.
     TestSums testSums = initTestSums();
-    std::vector<double> inputs{0.1, 0.2, 0.4, 1e-3, 7.3};
+    SampleList inputs{0.1, 0.2, 0.4, 1e-3, 7.3};
     for (double value : inputs)
         testSums["gen_a:"] += value;
     ASSERT_EQ(testSums["gen_a:"], 0x1.00083126e978dp+3);

@@ -1,8 +1,10 @@
 #include "benchmark_log.h"
 
+#include "line_kind.h"
 #include "number_parser.h"
+#include "number_text.h"
 #include "quote.h"
-#include "utf8.h"
+#include "trim_line.h"
 
 namespace {
 
@@ -10,56 +12,21 @@ bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
-enum class LineKind { runMarker, valueLine, medianLine, other };
-
-// A run marker holds "Loop spin:" anywhere; else a value line holds
-// "average:"; else a median line holds "median:". All three end in a colon,
-// so one pass over the colons of the line finds them.
-LineKind classifyLine(std::string_view line) {
-    bool average = false;
-    bool median = false;
-    for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
-         colon = line.find(':', colon + 1)) {
-        std::string_view before = line.substr(0, colon);
-        if (before.ends_with("Loop spin"))
-            return LineKind::runMarker;
-        average = average || before.ends_with("average");
-        median = median || before.ends_with("median");
-    }
-    if (average)
-        return LineKind::valueLine;
-    return median ? LineKind::medianLine : LineKind::other;
-}
-
-// The number text starts at the tenth byte of a value line, whatever stands
-// before it, and runs over ASCII digits and full stops. Any other character
-// ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
-// UTF-8 and ends it as well, so the text is found byte by byte. A line of
-// nine bytes or fewer ("average:" alone included) has an empty number text.
-std::string_view numberText(std::string_view line) {
-    constexpr std::size_t numberStart = 9;
-    if (line.size() <= numberStart)
-        return {};
-    line.remove_prefix(numberStart);
-    std::size_t length = 0;
-    while (length < line.size() &&
-           ((line[length] >= '0' && line[length] <= '9') || line[length] == '.'))
-        ++length;
-    return line.substr(0, length);
-}
-
 void addValue(Timings& timings, double value) {
-    auto entry = timings.testSums.find(std::string_view(timings.lastTest));
-    if (entry == timings.testSums.end())
-        entry = timings.testSums.emplace(timings.lastTest, 0.0).first;
-    entry->second += value;
-    std::size_t known = knownTestIndex(timings.lastTest);
-    if (known != knownTestCount)
-        timings.samples[known].push_back(value);
+    if (timings.currentSum == nullptr)
+        timings.currentSum = &timings.testSums.emplace(timings.lastTest, 0.0).first->second;
+    *timings.currentSum += value;
+    if (timings.currentSamples != nullptr)
+        timings.currentSamples->push_back(value);
 }
 
 void handleValueLine(std::string_view line, Timings& timings, Log& log) {
-    ParsedNumber add = parseNumber(numberText(line));
+    NumberText number = numberText(line);
+    if (number.exactValue) {
+        addValue(timings, *number.exactValue);
+        return;
+    }
+    ParsedNumber add = parseNumber(number.text);
     if (add.ok()) {
         addValue(timings, add.value);
         return;
@@ -68,7 +35,31 @@ void handleValueLine(std::string_view line, Timings& timings, Log& log) {
         log.line("Failed to parse number from line " + quoteLine(line) + ": " + add.error);
 }
 
+// A trimmed line that ends in a colon becomes the current label unless it
+// names an average or a median. The seven known labels name neither, and
+// their entries are at hand: they need no search at all.
+void takeLabelLine(std::string_view trimmed, Timings& timings) {
+    std::size_t known = knownTestIndex(trimmed);
+    if (known != knownTestCount) {
+        timings.lastTest.assign(trimmed);
+        timings.currentSum = timings.knownSums[known];
+        timings.currentSamples = &timings.samples[known];
+        return;
+    }
+    if (contains(trimmed, "average") || contains(trimmed, "median"))
+        return;
+    timings.lastTest.assign(trimmed);
+    auto entry = timings.testSums.find(trimmed);
+    timings.currentSum = entry == timings.testSums.end() ? nullptr : &entry->second;
+    timings.currentSamples = nullptr;
+}
+
 }  // namespace
+
+Timings::Timings() {
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        knownSums[known] = &testSums.find(knownLabels[known])->second;
+}
 
 std::size_t knownTestIndex(std::string_view label) {
     for (std::size_t i = 0; i < knownTestCount; ++i)
@@ -98,11 +89,12 @@ void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log)
         handleValueLine(localLine, timings, log);
         return;
     case LineKind::medianLine:
+    case LineKind::colonFree:
         return;
-    case LineKind::other:
+    case LineKind::withColon:
         break;
     }
-    std::string_view trimmed = trimWhiteSpace(localLine);
-    if (trimmed.ends_with(':') && !contains(trimmed, "average") && !contains(trimmed, "median"))
-        timings.lastTest.assign(trimmed);
+    std::string_view trimmed = trimLine(localLine);
+    if (trimmed.ends_with(':'))
+        takeLabelLine(trimmed, timings);
 }

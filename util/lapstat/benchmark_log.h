@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 // The seven test labels the summary covers, in the order initTestSums enters
 // them. Labels keep their final colon and are compared byte for byte.
@@ -38,6 +38,12 @@ TestSums initTestSums();
 // The running sum under `label`; 0.0 for a label that has received nothing.
 double runningSum(const TestSums& testSums, std::string_view label);
 
+// The accepted values of one known label, in input order. A deque grows by
+// blocks of its own and never moves what it holds, so a list costs about
+// eight bytes a value at every moment; a vector that doubles would need
+// three times its size while it copies.
+using SampleList = std::deque<double>;
+
 // What lapstat gathers from a benchmark job's output. Only the line handler
 // changes it; the summary report reads it.
 struct Timings {
@@ -49,7 +55,21 @@ struct Timings {
     // order of knownLabels: gen_a, indcpa_keypair, indcpa_enc,
     // keypair_derand, keypair, encaps, decaps. For each known label, its
     // running sum is the sum of its list taken from 0.0 in list order.
-    std::array<std::vector<double>, knownTestCount> samples;
+    std::array<SampleList, knownTestCount> samples;
+
+    // Where the values under lastTest go, found when the label changes and
+    // not again for each value: its entry in testSums (null until its first
+    // value makes one) and its sample list (null for a label outside the
+    // seven). Entries of an unordered_map keep their address, so the
+    // pointers hold while labels are added; they point into this object,
+    // which is therefore never copied.
+    double* currentSum = nullptr;
+    SampleList* currentSamples = nullptr;
+    std::array<double*, knownTestCount> knownSums;  // the seven entries of testSums
+
+    Timings();
+    Timings(const Timings&) = delete;
+    Timings& operator=(const Timings&) = delete;
 };
 
 // Takes one line of the job output: a run marker counts a run, a label line

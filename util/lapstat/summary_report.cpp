@@ -3,8 +3,12 @@
 #include "output.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,10 +31,23 @@ constexpr std::array<BlockNames, knownTestCount> blockNames{{
     {"decaps avg: ", "decaps stddev:: "},
 }};
 
+// The square root as IEEE 754 defines it, correctly rounded: on x86-64 the
+// processor's own instruction. std::sqrt would also call the maths library
+// to set errno for a negative argument, and loading that library costs a
+// tenth of a millisecond at start, a tenth of a run over a job output of
+// tens of KB.
+double correctlyRoundedSqrt(double value) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(value)));
+#else
+    return std::sqrt(value);
+#endif
+}
+
 }  // namespace
 
 double calcStddev(const TestSums& testSums, std::string_view test,
-                  const std::vector<double>& inputs) {
+                  const SampleList& inputs) {
     double n = static_cast<double>(inputs.size());
     double mean = runningSum(testSums, test) / n;
     double variance = 0.0;
@@ -39,7 +56,7 @@ double calcStddev(const TestSums& testSums, std::string_view test,
         variance = variance + d * d;
     }
     variance = variance / n;
-    return std::sqrt(variance);
+    return correctlyRoundedSqrt(variance);
 }
 
 std::string formatFixed(double value) {
@@ -47,11 +64,12 @@ std::string formatFixed(double value) {
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "+Inf" : "-Inf";
-    // The largest finite double has 309 integer digits.
+    // The largest finite double has 309 integer digits. The C library's
+    // printf writes the decimals of the exact value, rounded half to even
+    // (std::to_chars would need the maths library, see above).
     char text[400];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    (void)error;  // the buffer holds every finite double
-    return std::string(text, end);
+    int length = std::snprintf(text, sizeof text, "%.6f", value);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string reportBlock(const Timings& timings, std::size_t known) {

@@ -4,14 +4,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The population standard deviation of `inputs` about the mean that the
 // running sum under `test` gives: sum / n, then the squared differences
 // added in list order, divided by n, and the square root. Every operation is
 // rounded by itself. An empty list gives not-a-number.
 double calcStddev(const TestSums& testSums, std::string_view test,
-                  const std::vector<double>& inputs);
+                  const SampleList& inputs);
 
 // A double as printf's "%f" writes it, six decimals from the exact value
 // rounded half to even, with these exceptions: "NaN" for any not-a-number,

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// The number text of a value line, and its value when the text is 1 to 15
+// digits and nothing else (leading zeros count as digits). Such a value is
+// below 10^15 < 2^53: it is a double itself, so it is bit for bit what
+// parseNumber gives for the text, and it is read on the way without it.
+struct NumberText {
+    std::string_view text;
+    std::optional<double> exactValue;
+};
+
+// The number text starts at the tenth byte of a value line, whatever stands
+// before it, and runs over ASCII digits and full stops. Any other character
+// ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
+// UTF-8 and ends it as well, so the text is found byte by byte. A line of
+// nine bytes or fewer ("average:" alone included) has an empty number text.
+NumberText numberText(std::string_view line);
