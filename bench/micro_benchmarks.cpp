@@ -6,6 +6,7 @@
 #include "benchmark_log.h"
 #include "census.h"
 #include "listing_line.h"
+#include "listing_scan.h"
 #include "log.h"
 #include "sample_lines.h"
 #include "simd_instructions.h"
@@ -79,6 +80,42 @@ void BM_handleListingLine(benchmark::State& state) {
     ::close(null);
 }
 BENCHMARK(BM_handleListingLine);
+
+// The same lines through the mask scan, in blocks of whole lines of at most
+// 4 KiB as the line reader hands them out, with each classifier this
+// processor runs (0 plain, 1 SSE2, 2 AVX2).
+void BM_listingScanner(benchmark::State& state) {
+    std::vector<std::string> blocks(1);
+    for (const std::string& line : listing()) {
+        if (blocks.back().size() + line.size() + 1 > 4096)
+            blocks.emplace_back();
+        blocks.back() += line + '\n';
+    }
+    ClassifyBytes classify = classifyBytesPlain;
+#if defined(__x86_64__)
+    if (state.range(0) == 1)
+        classify = classifyBytesSse2;
+    if (state.range(0) == 2) {
+        if (!processorHasAvx2()) {
+            state.SkipWithError("this processor has no AVX2");
+            return;
+        }
+        classify = classifyBytesAvx2;
+    }
+#endif
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Log log(null);
+    const SimdTable table = initSimdInstructions();
+    Census census;
+    ListingScanner scanner(classify);
+    for (auto _ : state)
+        for (const std::string& block : blocks)
+            scanner.handleLines(block, table, census, log);
+    benchmark::DoNotOptimize(census);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(listing().size()));
+    ::close(null);
+}
+BENCHMARK(BM_listingScanner)->DenseRange(0, 2);
 
 // lapstat's handler over job output, the log on the null device.
 void BM_handleBenchmarkLine(benchmark::State& state) {

@@ -20,7 +20,8 @@ public:
 
     std::vector<std::string> messages() {
         std::rewind(file_);
-        static const std::regex stamped(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$)");
+        // [\s\S] and not ".", which would stop at a carriage return.
+        static const std::regex stamped(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d ([\s\S]*)$)");
         std::vector<std::string> result;
         std::string line;
         for (int c; (c = std::fgetc(file_)) != EOF;) {
