@@ -53,8 +53,8 @@ Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t h
 
 }  // namespace
 
-void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr,
-                                 Census& census, Log& log) {
+void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
+                                 Log& log) {
     const std::size_t needed = lines.size() / windowSize + 2;
     if (windows_.size() < needed)
         windows_.resize(needed);

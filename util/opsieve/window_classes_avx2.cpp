@@ -8,14 +8,6 @@ namespace {
 
 struct Avx2 {
     using Bytes = signed char __attribute__((vector_size(32)));
-    static constexpr std::size_t width = 32;
-
-    static Bytes load(const char* bytes) {
-        Bytes v;
-        __builtin_memcpy(&v, bytes, sizeof v);
-        return v;
-    }
-
     static std::uint64_t signs(Bytes v) {
         return unsigned(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
     }

@@ -6,14 +6,6 @@ namespace {
 
 struct Sse2 {
     using Bytes = signed char __attribute__((vector_size(16)));
-    static constexpr std::size_t width = 16;
-
-    static Bytes load(const char* bytes) {
-        Bytes v;
-        __builtin_memcpy(&v, bytes, sizeof v);
-        return v;
-    }
-
     static std::uint64_t signs(Bytes v) {
         return unsigned(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
     }

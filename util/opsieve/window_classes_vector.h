@@ -6,8 +6,8 @@
 // built-ins only, never an inline function of a library header, so that no
 // code built for AVX2 can be linked in where SSE2 code is meant.
 //
-// A `Vector` names a GCC vector type of signed bytes (`Bytes`), its `width`,
-// `load` and `signs` (the mask of the bytes' sign bits).
+// A `Vector` names a GCC vector type of signed bytes (`Bytes`) and `signs`,
+// the mask of the bytes' sign bits.
 
 #include "window_classes.h"
 
@@ -16,11 +16,19 @@ namespace {  // NOLINT(cert-dcl59-cpp)
 
 template <class Vector>
 struct VectorClassify {
+    using Bytes = typename Vector::Bytes;
+    static constexpr std::size_t width = sizeof(Bytes);
     static constexpr std::size_t windowSize = 64;
+
+    static Bytes load(const char* bytes) {
+        Bytes v;
+        __builtin_memcpy(&v, bytes, sizeof v);
+        return v;
+    }
 
     // Compared as signed bytes, those of 0x80 or more are negative and fall
     // in no range; setting bit 0x20 maps A-Z onto a-z and no other byte.
-    static WindowClasses classesOf(typename Vector::Bytes v) {
+    static WindowClasses classesOf(Bytes v) {
         auto folded = v | 0x20;
         return {
             Vector::signs(v == '\n'),
@@ -34,8 +42,8 @@ struct VectorClassify {
     }
 
     static WindowClasses shifted(const WindowClasses& c, std::size_t down, std::size_t up) {
-        return {c.feed >> down << up, c.space >> down << up, c.colon >> down << up,
-                c.lower >> down << up, c.word >> down << up, c.high >> down << up};
+        return {c.feed >> down << up,  c.space >> down << up, c.colon >> down << up,
+                c.lower >> down << up, c.word >> down << up,  c.high >> down << up};
     }
 
     static void add(WindowClasses& into, const WindowClasses& piece) {
@@ -49,9 +57,9 @@ struct VectorClassify {
 
     // 64 bytes, all to be read.
     static WindowClasses full(const char* bytes) {
-        WindowClasses classes = classesOf(Vector::load(bytes));
-        for (std::size_t at = Vector::width; at < windowSize; at += Vector::width)
-            add(classes, shifted(classesOf(Vector::load(bytes + at)), 0, at));
+        WindowClasses classes = classesOf(load(bytes));
+        for (std::size_t at = width; at < windowSize; at += width)
+            add(classes, shifted(classesOf(load(bytes + at)), 0, at));
         return classes;
     }
 
@@ -59,19 +67,17 @@ struct VectorClassify {
     // vector's worth of bytes shifted into place; fewer bytes than one vector
     // are copied.
     static WindowClasses few(const char* bytes, std::size_t size) {
-        constexpr std::size_t width = Vector::width;
         if (size < width) {
             char copy[width] = {};
             __builtin_memcpy(copy, bytes, size);
-            return classesOf(Vector::load(copy));
+            return classesOf(load(copy));
         }
         WindowClasses classes;
         std::size_t at = 0;
         for (; at + width <= size; at += width)
-            add(classes, shifted(classesOf(Vector::load(bytes + at)), 0, at));
+            add(classes, shifted(classesOf(load(bytes + at)), 0, at));
         if (at < size)
-            add(classes, shifted(classesOf(Vector::load(bytes + size - width)),
-                                 width - (size - at), at));
+            add(classes, shifted(classesOf(load(bytes + size - width)), width - (size - at), at));
         return classes;
     }
 
