@@ -195,4 +195,33 @@ TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
     }
 }
 
+// More labels outside the seven than the handler keeps at hand, of every
+// length class its comparison has, some a byte apart from a known label or
+// from each other at either end, in a random order with values between.
+TEST(HandleBenchmarkLine, KeepsTheSumsOfManyLabelsApart) {
+    static const std::vector<std::string> labels = {
+        ":", "a:", "ab:", "abc:", "NTT:", "abcdef:", "gen_b:", "gen_a:", "hen_a:",
+        "abcdefg:", "abcdefgh:", "bbcdefgh:", "kyber_encaps:", "kyber_decaps:", "kyber_dncaps:",
+        "abcdefghijklmno:", "abcdefghijklmnp:", "kyber_keypair_derand:", "kyber_keypair_deranc:",
+        "kyber_encaps_derand:", "average_x:", "x median:",
+    };
+    std::mt19937 random(35);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    std::uniform_int_distribution<int> value(0, 3);
+    for (int job = 0; job < 50; ++job) {
+        CapturedLog captured;
+        Timings timings;
+        plain::Reader reader;
+        for (int n = 0; n < 400; ++n) {
+            std::string line = labels[label(random)];
+            if (value(random) != 0)
+                line = "average: " + std::to_string(n);
+            handleBenchmarkLine(line, timings, captured.log());
+            reader.take(line);
+            ASSERT_EQ(plain::difference(timings, reader), "") << testing::PrintToString(line);
+        }
+        EXPECT_EQ(captured.messages(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace

@@ -6,10 +6,43 @@
 #include "quote.h"
 #include "trim_line.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
+}
+
+template <class Word>
+Word load(const char* p) {
+    Word bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+// Labels are a few words long: they are compared a word at a time, the last
+// word overlapping the one before, in place of a call to memcmp.
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (load<std::uint64_t>(x + at) != load<std::uint64_t>(y + at))
+                return false;
+        return load<std::uint64_t>(x + size - 8) == load<std::uint64_t>(y + size - 8);
+    }
+    if (size >= 4)
+        return load<std::uint32_t>(x) == load<std::uint32_t>(y) &&
+               load<std::uint32_t>(x + size - 4) == load<std::uint32_t>(y + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
 }
 
 void addValue(Timings& timings, double value) {
@@ -35,23 +68,49 @@ void handleValueLine(std::string_view line, Timings& timings, Log& log) {
         log.line("Failed to parse number from line " + quoteLine(line) + ": " + add.error);
 }
 
+void makeCurrent(Timings& timings, std::string_view label, double* sum, SampleList* samples) {
+    timings.lastTest.assign(label);
+    timings.currentSum = sum;
+    timings.currentSamples = samples;
+}
+
+Timings::RecentLabel* recentLabel(Timings& timings, std::string_view label) {
+    for (Timings::RecentLabel& recent : timings.recentLabels)
+        if (recent.sum != nullptr && sameText(recent.label, label))
+            return &recent;
+    return nullptr;
+}
+
+void rememberLabel(Timings& timings, std::string_view label, double* sum) {
+    timings.recentLabels[timings.nextRecent] = {label, sum};
+    timings.nextRecent = (timings.nextRecent + 1) % Timings::recentCount;
+}
+
 // A trimmed line that ends in a colon becomes the current label unless it
-// names an average or a median. The seven known labels name neither, and
-// their entries are at hand: they need no search at all.
+// names an average or a median. The same label again changes nothing; the
+// seven known labels name neither and their entries are at hand, and so are
+// those of the other labels seen recently: none of them needs a search.
 void takeLabelLine(std::string_view trimmed, Timings& timings) {
+    if (sameText(trimmed, timings.lastTest))
+        return;
     std::size_t known = knownTestIndex(trimmed);
     if (known != knownTestCount) {
-        timings.lastTest.assign(trimmed);
-        timings.currentSum = timings.knownSums[known];
-        timings.currentSamples = &timings.samples[known];
+        makeCurrent(timings, trimmed, timings.knownSums[known], &timings.samples[known]);
+        return;
+    }
+    if (Timings::RecentLabel* recent = recentLabel(timings, trimmed)) {
+        makeCurrent(timings, trimmed, recent->sum, nullptr);
         return;
     }
     if (contains(trimmed, "average") || contains(trimmed, "median"))
         return;
-    timings.lastTest.assign(trimmed);
     auto entry = timings.testSums.find(trimmed);
-    timings.currentSum = entry == timings.testSums.end() ? nullptr : &entry->second;
-    timings.currentSamples = nullptr;
+    if (entry == timings.testSums.end()) {
+        makeCurrent(timings, trimmed, nullptr, nullptr);
+        return;
+    }
+    rememberLabel(timings, entry->first, &entry->second);
+    makeCurrent(timings, trimmed, &entry->second, nullptr);
 }
 
 }  // namespace
@@ -63,7 +122,7 @@ Timings::Timings() {
 
 std::size_t knownTestIndex(std::string_view label) {
     for (std::size_t i = 0; i < knownTestCount; ++i)
-        if (knownLabels[i] == label)
+        if (sameText(knownLabels[i], label))
             return i;
     return knownTestCount;
 }

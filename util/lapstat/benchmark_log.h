@@ -67,6 +67,18 @@ struct Timings {
     SampleList* currentSamples = nullptr;
     std::array<double*, knownTestCount> knownSums;  // the seven entries of testSums
 
+    // Labels outside the seven that came back after their first value, with
+    // their entries: a job output repeats the same few labels in every run,
+    // and these are found again without hashing. The keys are those of the
+    // entries, which keep their address as well. Replaced oldest first.
+    struct RecentLabel {
+        std::string_view label;
+        double* sum = nullptr;
+    };
+    static constexpr std::size_t recentCount = 4;
+    std::array<RecentLabel, recentCount> recentLabels{};
+    std::size_t nextRecent = 0;  // the slot to replace next
+
     Timings();
     Timings(const Timings&) = delete;
     Timings& operator=(const Timings&) = delete;
