@@ -3,10 +3,12 @@
 // label stays bit for bit the sum of its list, accepted values are finite
 // and not negative, and a rejected value costs exactly one log line. Next
 // to it the same lines go through the rules read plainly, without the
-// handler's fast paths: state and log must agree after every line.
+// handler's fast paths: state and log must agree after every line. Last, the
+// whole input goes through the block entry: the same state and log again.
 
 #include "benchmark_log.h"
 #include "fuzz_support.h"
+#include "line_reader.h"
 #include "plain_benchmark_rules.h"
 #include "quote.h"
 #include "utf8.h"
@@ -112,13 +114,42 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
     }
 }
 
+// The whole input as the line reader hands it out, a carriage return dropped
+// at each line's end: as blocks through the block entry, cut after the line
+// feed nearest the middle as nextLines may cut them, and line by line through
+// the line handler and the plain rules. State and log must agree.
+void checkBlocks(std::string_view input, LogCapture& capture) {
+    capture.clear();
+    Timings byLine;
+    plain::Reader reader;
+    for (std::string_view rest = input; !rest.empty();) {
+        std::size_t feed = rest.find('\n');
+        std::string_view line = withoutCarriageReturn(rest.substr(0, feed));
+        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+        handleBenchmarkLine(line, byLine, capture.log());
+        reader.take(line);
+    }
+    const std::vector<std::string> expected = capture.messages();
+    check(plain::difference(byLine, reader).empty(), "the line handler agrees with the plain rules");
+
+    capture.clear();
+    Timings byBlock;
+    std::size_t feed = input.find('\n', input.size() / 2);
+    std::size_t cut = feed == std::string_view::npos ? input.size() : feed + 1;
+    handleBenchmarkLines(input.substr(0, cut), byBlock, capture.log());
+    handleBenchmarkLines(input.substr(cut), byBlock, capture.log());
+    check(capture.messages() == expected, "the block entry logs as the lines one by one");
+    check(plain::difference(byBlock, reader).empty(), "the block entry agrees with the plain rules");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static LogCapture capture;
     Timings timings;
     plain::Reader reader;
-    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view whole(reinterpret_cast<const char*>(data), size);
+    std::string_view input = whole;
     while (!input.empty()) {
         std::size_t feed = input.find('\n');
         std::string_view line = input.substr(0, feed);
@@ -136,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the log agrees with the plain rules");
         check(plain::difference(timings, reader).empty(), "the state agrees with the plain rules");
     }
+    checkBlocks(whole, capture);
     return 0;
 }

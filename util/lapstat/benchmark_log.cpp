@@ -1,6 +1,5 @@
 #include "benchmark_log.h"
 
-#include "line_kind.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "quote.h"
@@ -76,7 +75,8 @@ void makeCurrent(Timings& timings, std::string_view label, double* sum, SampleLi
 
 Timings::RecentLabel* recentLabel(Timings& timings, std::string_view label) {
     for (Timings::RecentLabel& recent : timings.recentLabels)
-        if (recent.sum != nullptr && sameText(recent.label, label))
+        if (recent.label.size() == label.size() && recent.sum != nullptr &&
+            sameText(recent.label, label))
             return &recent;
     return nullptr;
 }
@@ -113,6 +113,22 @@ void takeLabelLine(std::string_view trimmed, Timings& timings) {
     makeCurrent(timings, trimmed, &entry->second, nullptr);
 }
 
+constexpr std::size_t encaps = 5;
+constexpr std::size_t decaps = 6;
+
+constexpr std::size_t longestKnown = 21;
+
+constexpr bool onlyEncapsAndDecapsShareALength() {
+    for (std::size_t i = 0; i < knownTestCount; ++i) {
+        if (knownLabels[i].size() > longestKnown)
+            return false;
+        for (std::size_t j = i + 1; j < knownTestCount; ++j)
+            if (knownLabels[i].size() == knownLabels[j].size() && (i != encaps || j != decaps))
+                return false;
+    }
+    return knownLabels[encaps] == "kyber_encaps:" && knownLabels[decaps] == "kyber_decaps:";
+}
+
 }  // namespace
 
 Timings::Timings() {
@@ -121,10 +137,25 @@ Timings::Timings() {
 }
 
 std::size_t knownTestIndex(std::string_view label) {
-    for (std::size_t i = 0; i < knownTestCount; ++i)
-        if (sameText(knownLabels[i], label))
-            return i;
-    return knownTestCount;
+    // The seven differ in length but for kyber_encaps: and kyber_decaps:,
+    // which differ in their seventh byte: those pick the one label to
+    // compare with.
+    static_assert(onlyEncapsAndDecapsShareALength());
+    static constexpr std::array<std::uint8_t, longestKnown + 1> byLength = [] {
+        std::array<std::uint8_t, longestKnown + 1> index{};
+        index.fill(knownTestCount);
+        for (std::size_t i = 0; i < knownTestCount; ++i)
+            index[knownLabels[i].size()] = std::uint8_t(i);
+        return index;
+    }();
+    if (label.size() >= byLength.size())
+        return knownTestCount;
+    std::size_t i = byLength[label.size()];
+    if (i == knownTestCount)
+        return knownTestCount;
+    if (i == decaps && label[6] == 'e')
+        i = encaps;
+    return sameText(knownLabels[i], label) ? i : knownTestCount;
 }
 
 TestSums initTestSums() {
@@ -140,7 +171,11 @@ double runningSum(const TestSums& testSums, std::string_view label) {
 }
 
 void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log) {
-    switch (classifyLine(localLine)) {
+    handleClassifiedLine(localLine, classifyLine(localLine), timings, log);
+}
+
+void handleClassifiedLine(std::string_view localLine, LineKind kind, Timings& timings, Log& log) {
+    switch (kind) {
     case LineKind::runMarker:
         timings.count += 1.0;
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "line_kind.h"
 #include "log.h"
 
 #include <array>
@@ -89,3 +90,14 @@ struct Timings {
 // under the current label. A number that does not parse costs one diagnostic
 // line and changes nothing.
 void handleBenchmarkLine(std::string_view localLine, Timings& timings, Log& log);
+
+// handleBenchmarkLine for a line whose kind is already known, as
+// classifyLine gives it.
+void handleClassifiedLine(std::string_view localLine, LineKind kind, Timings& timings, Log& log);
+
+// handleBenchmarkLine on each line of `lines` in turn, as LineReader::nextLines
+// hands them out: split at the line feeds, a carriage return dropped at each
+// line's end, the bytes after the last line feed (if any) the last line. The
+// line feeds and colons are found for the whole block in one pass, so that a
+// colon-free line costs nothing and no line is searched again for its kind.
+void handleBenchmarkLines(std::string_view lines, Timings& timings, Log& log);

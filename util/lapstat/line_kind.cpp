@@ -42,7 +42,9 @@ struct ColonMarks {
     bool takeColon(std::string_view line, std::size_t colon) {
         anyColon = true;
         if (colon < 7) {
-            median = median || (colon == 6 && line.starts_with("median"));
+            // "median:" as two overlapping words: "medi" and "ian:".
+            median = median || (colon == 6 && load<4>(line.data()) == wordBytes("medi") &&
+                                load<4>(line.data() + 3) == wordBytes("ian:"));
             return false;
         }
         const std::uint64_t last8 = load<8>(line.data() + colon - 7);
@@ -56,7 +58,7 @@ struct ColonMarks {
 
     // Takes the colons of `mask`, bit i for the byte at block + i; true when
     // one of them closes "Loop spin:".
-    bool takeColons(std::string_view line, std::size_t block, unsigned mask) {
+    bool takeColons(std::string_view line, std::size_t block, std::uint64_t mask) {
         for (; mask != 0; mask &= mask - 1)
             if (takeColon(line, block + std::size_t(std::countr_zero(mask))))
                 return true;
@@ -85,6 +87,17 @@ unsigned colonMask8(std::uint64_t word) {
     const std::uint64_t x = word ^ 0x3a3a3a3a3a3a3a3a;
     const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
     return unsigned(((zero >> 7) * 0x0102040810204080) >> 56);
+}
+
+// The kind by the first rule that holds, once the colons are taken.
+LineKind kindOf(const ColonMarks& marks, bool runMarker) {
+    if (runMarker)
+        return LineKind::runMarker;
+    if (marks.average)
+        return LineKind::valueLine;
+    if (marks.median)
+        return LineKind::medianLine;
+    return marks.anyColon ? LineKind::withColon : LineKind::colonFree;
 }
 
 }  // namespace
@@ -125,11 +138,11 @@ LineKind classifyLine(std::string_view line) {
         for (std::size_t i = 0; i < size && !runMarker; ++i)
             runMarker = line[i] == ':' && marks.takeColon(line, i);
     }
-    if (runMarker)
-        return LineKind::runMarker;
-    if (marks.average)
-        return LineKind::valueLine;
-    if (marks.median)
-        return LineKind::medianLine;
-    return marks.anyColon ? LineKind::withColon : LineKind::colonFree;
+    return kindOf(marks, runMarker);
+}
+
+LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    ColonMarks marks;
+    const bool runMarker = marks.takeColons(line, 0, colons);
+    return kindOf(marks, runMarker);
 }

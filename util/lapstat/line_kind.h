@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // What a line of job output is to lapstat, decided by the first rule that
@@ -10,3 +11,7 @@
 enum class LineKind { runMarker, valueLine, medianLine, withColon, colonFree };
 
 LineKind classifyLine(std::string_view line);
+
+// The same for a line of at most 64 bytes whose colons are known: bit i of
+// `colons` is set when byte i is a colon, and no other bit is.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons);

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
 
     Timings timings;
     LineReader reader(outRaw);
-    while (std::optional<std::string_view> localLine = reader.next())
-        handleBenchmarkLine(*localLine, timings, log);
+    while (std::optional<std::string_view> lines = reader.nextLines())
+        handleBenchmarkLines(*lines, timings, log);
     // A failed read or a line over the limit still gets the summary of the
     // lines read so far, but it must not pass for a summary of the whole
     // file: the reason is logged and the run ends with status 1.
