@@ -100,7 +100,7 @@ inline bool sameBits(double a, double b) {
 // or an empty text when there is none: sums compared bit for bit.
 inline std::string difference(const Timings& timings, const Reader& reader) {
     if (timings.lastTest != reader.lastTest)
-        return "current label " + timings.lastTest + " against " + reader.lastTest;
+        return "current label " + std::string(timings.lastTest) + " against " + reader.lastTest;
     if (!sameBits(timings.count, reader.count))
         return "run count";
     if (timings.testSums.size() != reader.sums.size())

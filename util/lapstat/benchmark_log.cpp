@@ -45,8 +45,11 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 void addValue(Timings& timings, double value) {
-    if (timings.currentSum == nullptr)
-        timings.currentSum = &timings.testSums.emplace(timings.lastTest, 0.0).first->second;
+    if (timings.currentSum == nullptr) {
+        auto entry = timings.testSums.emplace(timings.lastTest, 0.0).first;
+        timings.lastTest = entry->first;
+        timings.currentSum = &entry->second;
+    }
     *timings.currentSum += value;
     if (timings.currentSamples != nullptr)
         timings.currentSamples->push_back(value);
@@ -67,8 +70,9 @@ void handleValueLine(std::string_view line, Timings& timings, Log& log) {
         log.line("Failed to parse number from line " + quoteLine(line) + ": " + add.error);
 }
 
+// `label` must outlive the line: see Timings::lastTest.
 void makeCurrent(Timings& timings, std::string_view label, double* sum, SampleList* samples) {
-    timings.lastTest.assign(label);
+    timings.lastTest = label;
     timings.currentSum = sum;
     timings.currentSamples = samples;
 }
@@ -95,22 +99,23 @@ void takeLabelLine(std::string_view trimmed, Timings& timings) {
         return;
     std::size_t known = knownTestIndex(trimmed);
     if (known != knownTestCount) {
-        makeCurrent(timings, trimmed, timings.knownSums[known], &timings.samples[known]);
+        makeCurrent(timings, knownLabels[known], timings.knownSums[known], &timings.samples[known]);
         return;
     }
     if (Timings::RecentLabel* recent = recentLabel(timings, trimmed)) {
-        makeCurrent(timings, trimmed, recent->sum, nullptr);
+        makeCurrent(timings, recent->label, recent->sum, nullptr);
         return;
     }
     if (contains(trimmed, "average") || contains(trimmed, "median"))
         return;
     auto entry = timings.testSums.find(trimmed);
     if (entry == timings.testSums.end()) {
-        makeCurrent(timings, trimmed, nullptr, nullptr);
+        timings.labelText.assign(trimmed);
+        makeCurrent(timings, timings.labelText, nullptr, nullptr);
         return;
     }
     rememberLabel(timings, entry->first, &entry->second);
-    makeCurrent(timings, trimmed, &entry->second, nullptr);
+    makeCurrent(timings, entry->first, &entry->second, nullptr);
 }
 
 constexpr std::size_t encaps = 5;

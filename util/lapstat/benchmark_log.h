@@ -49,7 +49,12 @@ using SampleList = std::deque<double>;
 // changes it; the summary report reads it.
 struct Timings {
     TestSums testSums = initTestSums();
-    std::string lastTest = "none";  // the last label line seen, trimmed
+    // The last label line seen, trimmed. Its bytes are those of a known
+    // label, of a key of testSums (which keep their address) or, for a label
+    // without an entry yet, of labelText: a label that comes back costs no
+    // copy.
+    std::string_view lastTest = "none";
+    std::string labelText;
     double count = 0.0;             // run markers seen: lines holding "Loop spin:"
 
     // The accepted values of each known label, in input order and in the
