@@ -153,6 +153,31 @@ TEST(NumberText, AgreesWithTheParserOnRandomValueLines) {
     EXPECT_GT(exact, 10000u) << "the fast path must be taken often enough to be tested";
 }
 
+// The number text is read as one word when one to seven digits and a byte
+// that ends it stand in the line's bytes 9 to 16: every count of digits
+// with each kind of byte after them, the bytes next to '0' and '9' among
+// them, and lines that end right after or inside the word.
+TEST(NumberText, ReadsTheDigitsOfOneWordAsTheParserDoes) {
+    const std::string followers = std::string("/:.x \r\x80\xb9\xba\xff") + std::string(1, '\0');
+    for (std::size_t count = 1; count <= 9; ++count) {
+        for (char follower : followers) {
+            for (std::string_view tail : {"", " cycles/ticks", "9999999"}) {
+                std::string line = "average: " + std::string("908172635").substr(0, count) +
+                                   follower + std::string(tail);
+                NumberText number = numberText(line);
+                ASSERT_EQ(number.text, plain::numberText(line)) << testing::PrintToString(line);
+                ASSERT_EQ(number.exactValue.has_value(), follower != '.' && count <= 15)
+                    << testing::PrintToString(line);
+                if (number.exactValue) {
+                    ParsedNumber parsed = parseNumber(number.text);
+                    ASSERT_TRUE(parsed.ok()) << line;
+                    ASSERT_EQ(*number.exactValue, parsed.value) << testing::PrintToString(line);
+                }
+            }
+        }
+    }
+}
+
 TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
     static const std::vector<std::string> labels = {
         "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
