@@ -13,7 +13,7 @@ bool isDigit(char c) {
 }
 
 constexpr std::uint64_t eachByte(std::uint8_t byte) {
-    return byte * 0x0101010101010101;
+    return std::uint64_t(byte) * 0x0101010101010101;
 }
 
 // The number text when the eight bytes from its start hold one to seven
