@@ -23,12 +23,7 @@ Word load(const char* p) {
 
 // Labels are a few words long: they are compared a word at a time, the last
 // word overlapping the one before, in place of a call to memcmp.
-bool sameText(std::string_view a, std::string_view b) {
-    const std::size_t size = a.size();
-    if (size != b.size())
-        return false;
-    const char* x = a.data();
-    const char* y = b.data();
+bool sameBytes(const char* x, const char* y, std::size_t size) {
     if (size >= 8) {
         for (std::size_t at = 0; at + 8 < size; at += 8)
             if (load<std::uint64_t>(x + at) != load<std::uint64_t>(y + at))
@@ -42,6 +37,11 @@ bool sameText(std::string_view a, std::string_view b) {
         if (x[i] != y[i])
             return false;
     return true;
+}
+
+// Texts of different lengths, most pairs, are told apart without a call.
+inline bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
 void addValue(Timings& timings, double value) {
