@@ -1,6 +1,5 @@
 #include "line_reader.h"
 
-#include "line_feeds.h"
 #include "system_error_text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line_feeds.h"
+#include "byte_mask.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,7 +54,9 @@ public:
             if (searched_ != end_) {
                 window_ = searched_;
                 searched_ = std::min(window_ + 64, end_);
-                feeds_ = lineFeedMask(buffer_.get() + window_, searched_ - window_);
+                feeds_ = byteMask(buffer_.get() + window_, '\n');
+                if (searched_ - window_ < 64)  // the rest of the window is no data
+                    feeds_ &= (std::uint64_t(1) << (searched_ - window_)) - 1;
                 continue;
             }
             if (stop_ != Stop::none)

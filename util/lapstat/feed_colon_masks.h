@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "byte_mask.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdint>
 
 // The line feeds and the colons of 64 bytes, as bit masks: bit i stands for
 // byte i. Every line that matters to lapstat holds a colon, and the kind of
@@ -16,25 +14,11 @@ struct FeedColonMasks {
 };
 
 // The masks of the 64 bytes at `data`, all of which must be readable.
-FeedColonMasks feedColonMasks(const char* data);
-
-// The same, byte by byte: the twin the vector version is tested against,
-// and the one used where there are no vector instructions.
-FeedColonMasks feedColonMasksPlain(const char* data);
-
 inline FeedColonMasks feedColonMasks(const char* data) {
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i colon = _mm_set1_epi8(':');
-    FeedColonMasks masks;
-    for (int at = 0; at < 64; at += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        masks.feeds |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)))) << at;
-        masks.colons |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colon))))
-                        << at;
-    }
-    return masks;
-#else
-    return feedColonMasksPlain(data);
-#endif
+    return {byteMask(data, '\n'), byteMask(data, ':')};
+}
+
+// The same, byte by byte: the twin the vector version is tested against.
+inline FeedColonMasks feedColonMasksPlain(const char* data) {
+    return {byteMaskPlain(data, '\n'), byteMaskPlain(data, ':')};
 }
