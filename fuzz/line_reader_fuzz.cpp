@@ -1,7 +1,8 @@
 // The line reader on a pipe that delivers the input in chunks of changing
 // sizes, against a plain split of the same bytes: every line comes out once,
 // in order, without its line end, and a line over the limit stops the reading
-// with nothing of it or after it handed out.
+// with nothing of it or after it handed out; read one line at a time, or a
+// buffer of lines at a time.
 
 #include "fuzz_support.h"
 #include "line_reader.h"
@@ -113,15 +114,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(::pipe(pipeFds) == 0, "a pipe opens");
     std::thread writer(writeInChunks, pipeFds[1], pipeFds[0], std::cref(feed));
 
+    // Bit 7 of byte 0: the lines one at a time, or a buffer of them at once,
+    // split here as the tools split them.
+    const bool inBlocks = size > 0 && (data[0] & 0x80) != 0;
     LineReader reader(pipeFds[0]);
     std::size_t count = 0;
-    while (std::optional<std::string_view> line = reader.next()) {
+    auto take = [&](std::string_view line) {
         check(count < expected.lines.size(), "no line comes out that the input does not hold");
-        check(*line == expected.lines[count], "each line comes out whole and in order");
+        check(line == expected.lines[count], "each line comes out whole and in order");
         ++count;
+    };
+    if (inBlocks) {
+        while (std::optional<std::string_view> block = reader.nextLines()) {
+            check(!block->empty(), "a block holds at least one line");
+            for (std::size_t start = 0; start < block->size();) {
+                std::size_t feed = std::min(block->find('\n', start), block->size());
+                take(withoutCarriageReturn(block->substr(start, feed - start)));
+                start = feed + 1;
+            }
+        }
+    } else {
+        while (std::optional<std::string_view> line = reader.next())
+            take(*line);
     }
     check(count == expected.lines.size(), "every line comes out");
-    check(!reader.next(), "a stopped reader stays stopped");
+    check(!reader.next() && !reader.nextLines(), "a stopped reader stays stopped");
     if (expected.tooLong) {
         check(reader.stop() == LineReader::Stop::tooLong,
               "a line over the limit stops the reading");
