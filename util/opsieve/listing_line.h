@@ -3,8 +3,8 @@
 #include <string_view>
 
 // The rules for one listing line, written out plainly, byte by byte. The
-// census runs the faster scanListingLine (listing_scan.h), which gives the
-// same answers and falls back on these where its masks cannot decide.
+// tool runs the faster ListingScanner (listing_scan.h), which gives the same
+// answers and falls back on these where its masks cannot decide.
 
 // An instruction line has at least two fields (split at White_Space) and a
 // colon somewhere in its first field.
