@@ -73,9 +73,9 @@ TEST(ClassifyLine, AgreesWithThePlainRulesOnRandomLines) {
     }
 }
 
-// The colons are found in blocks of 16, 8 and 4 bytes that overlap at the
-// end of the line, and each marker is judged by the bytes before its colon:
-// every marker at every position of lines of every length up to 40 bytes.
+// Each marker is judged by the bytes before its colon, read as words that
+// may reach back to the line's start: every marker at every position of
+// lines of every length up to 40 bytes.
 TEST(ClassifyLine, FindsEachMarkerAtEveryPosition) {
     for (std::string_view marker : {"Loop spin:", "average:", "median:", ":", "oop spin:",
                                     "op spin:", "verage:", "edian:", "Loop spin"}) {

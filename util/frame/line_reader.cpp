@@ -7,16 +7,6 @@
 #include <cstring>
 #include <unistd.h>
 
-// At the end of the input or after a failed read: the bytes after the last
-// line feed are the last line; once none are left, reading stops.
-std::optional<std::string_view> LineReader::lastLine() {
-    std::size_t pending = end_ - start_;
-    if (pending != 0)
-        return handOut(pending, pending);
-    stop_ = readErrno_ != 0 ? Stop::readError : Stop::endOfInput;
-    return std::nullopt;
-}
-
 std::optional<std::string_view> LineReader::nextLines() {
     for (;;) {
         if (stop_ != Stop::none)
@@ -25,13 +15,13 @@ std::optional<std::string_view> LineReader::nextLines() {
         std::size_t lastFeed = pending.rfind('\n');
         if (lastFeed != std::string_view::npos) {
             start_ += lastFeed + 1;
-            searched_ = end_;  // no line feed after the last one
-            feeds_ = 0;
             return pending.substr(0, lastFeed + 1);
         }
         if (inputEnded_ || readErrno_ != 0) {
-            if (pending.empty())
-                return lastLine();
+            if (pending.empty()) {
+                stop_ = readErrno_ != 0 ? Stop::readError : Stop::endOfInput;
+                return std::nullopt;
+            }
             start_ = end_;
             return pending;
         }
@@ -39,10 +29,8 @@ std::optional<std::string_view> LineReader::nextLines() {
     }
 }
 
-// The buffer is value-initialised, spare bytes included: a window that runs
-// past the data reads zeros or old data, never uninitialised memory.
 void LineReader::allocate(std::size_t size) {
-    auto grown = std::make_unique<char[]>(size + spare);
+    auto grown = std::make_unique<char[]>(size);
     std::size_t pending = end_ - start_;
     if (pending != 0)
         std::memcpy(grown.get(), buffer_.get() + start_, pending);
@@ -52,8 +40,7 @@ void LineReader::allocate(std::size_t size) {
     end_ = pending;
 }
 
-// Only called when the pending data hold no line feed: they have all been
-// searched, so after a move the search goes on where the new data begin.
+// Only called when the pending data hold no line feed.
 void LineReader::fetch() {
     if (!buffer_)
         allocate(firstBufferSize);
@@ -70,7 +57,6 @@ void LineReader::fetch() {
         }
         allocate(std::min(size_ * 2, bufferLimit));
     }
-    searched_ = end_;
     for (;;) {
         ssize_t got = ::read(fd_, buffer_.get() + end_, size_ - end_);
         if (got > 0) {

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "byte_mask.h"
-
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +24,8 @@ inline std::string_view withoutCarriageReturn(std::string_view line) {
 // its line feed; a longer one stops the reading before any of it is handed
 // out. Memory stays bounded by the buffer whatever the file size.
 //
-// The line feeds are found 64 bytes at a time and kept as a bit mask, so that
-// handing out the next line of a window already searched is a few bit
-// operations. A tool that splits lines itself takes them a buffer at a time
-// (nextLines); the reads are the same.
+// A tool that splits lines itself takes them a buffer at a time (nextLines);
+// the reads are the same.
 class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
@@ -42,37 +36,27 @@ public:
     explicit LineReader(int fd) : fd_(fd) {}
 
     // The next line, or nothing once reading has stopped. The view borrows
-    // the reader's buffer: it is valid until the next call.
+    // the reader's buffer: it is valid until the next call. The lines are
+    // taken from nextLines, a buffer at a time.
     std::optional<std::string_view> next() {
-        for (;;) {
-            if (feeds_ != 0) {
-                std::size_t feed = window_ + static_cast<std::size_t>(std::countr_zero(feeds_));
-                feeds_ &= feeds_ - 1;
-                std::size_t length = feed - start_;
-                return handOut(length, length + 1);
-            }
-            if (searched_ != end_) {
-                window_ = searched_;
-                searched_ = std::min(window_ + 64, end_);
-                feeds_ = byteMask(buffer_.get() + window_, '\n');
-                if (searched_ - window_ < 64)  // the rest of the window is no data
-                    feeds_ &= (std::uint64_t(1) << (searched_ - window_)) - 1;
-                continue;
-            }
-            if (stop_ != Stop::none)
+        if (lines_.empty()) {
+            std::optional<std::string_view> lines = nextLines();
+            if (!lines)
                 return std::nullopt;
-            if (inputEnded_ || readErrno_ != 0)
-                return lastLine();
-            fetch();
+            lines_ = *lines;
         }
+        std::size_t feed = std::min(lines_.find('\n'), lines_.size());
+        std::string_view line = lines_.substr(0, feed);
+        lines_.remove_prefix(std::min(feed + 1, lines_.size()));
+        return withoutCarriageReturn(line);
     }
 
     // All the whole lines in the buffer at once: the bytes from the first
     // not yet handed out up to the last line feed, that one included; at the
     // end of the input or after a failed read, the bytes left after the last
-    // line feed, as the last line. The caller splits them at the line feeds
-    // and drops a carriage return at the end of each line
-    // (withoutCarriageReturn). Reads as next() does, in the same sizes.
+    // line feed, as the last line. Never empty. The caller splits them at the
+    // line feeds and drops a carriage return at the end of each line
+    // (withoutCarriageReturn). Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
     Stop stop() const { return stop_; }
@@ -82,28 +66,15 @@ public:
     std::optional<std::string> stopError(std::string_view path) const;
 
 private:
-    // Room after the buffer for a whole window of 64 bytes.
-    static constexpr std::size_t spare = 64;
-
-    std::optional<std::string_view> lastLine();
-
-    std::string_view handOut(std::size_t length, std::size_t consumed) {
-        const char* data = buffer_.get() + start_;
-        start_ += consumed;
-        return withoutCarriageReturn({data, length});
-    }
-
     void fetch();
     void allocate(std::size_t size);
 
     int fd_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;      // bytes for data, not counting the spare ones
-    std::size_t start_ = 0;     // first byte not yet handed out
-    std::size_t end_ = 0;       // end of the data read
-    std::size_t window_ = 0;    // where the searched window starts: bit 0 of feeds_
-    std::size_t searched_ = 0;  // the data before this has been searched
-    std::uint64_t feeds_ = 0;   // line feeds found and not yet handed out
+    std::size_t size_ = 0;    // bytes allocated
+    std::size_t start_ = 0;   // first byte not yet handed out
+    std::size_t end_ = 0;     // end of the data read
+    std::string_view lines_;  // what next() has not handed out of the last nextLines
     bool inputEnded_ = false;
     int readErrno_ = 0;
     Stop stop_ = Stop::none;

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The masks below number the bytes of a word from its lowest byte up, as a
@@ -66,29 +62,6 @@ struct ColonMarks {
     }
 };
 
-// Bit i set where byte i of the 16 at `data` is a colon.
-unsigned colonMask16(const char* data) {
-#if defined(__SSE2__)
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
-#else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        mask |= unsigned(data[i] == ':') << i;
-    return mask;
-#endif
-}
-
-// Bit i set where byte i of `word` (as load gives it) is a colon: the
-// colons become zero bytes, each zero byte and only those get their top bit
-// set, and one multiplication gathers the eight top bits into the top byte.
-unsigned colonMask8(std::uint64_t word) {
-    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
-    const std::uint64_t x = word ^ 0x3a3a3a3a3a3a3a3a;
-    const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
-    return unsigned(((zero >> 7) * 0x0102040810204080) >> 56);
-}
-
 // The kind by the first rule that holds, once the colons are taken.
 LineKind kindOf(const ColonMarks& marks, bool runMarker) {
     if (runMarker)
@@ -103,42 +76,15 @@ LineKind kindOf(const ColonMarks& marks, bool runMarker) {
 }  // namespace
 
 // The three marker texts all end in a colon, so the colons of the line are
-// the only places to look at. They are found in blocks of sixteen bytes; the
-// rest of a line of sixteen bytes or more is taken as its last sixteen
-// bytes, with the colons already seen masked off. A shorter line is taken
-// as two blocks of eight (or four) bytes, its first and its last, which
-// overlap in the same way, and a line of three bytes or fewer byte by byte.
-// An empty line, a quarter of a job output, is done with first.
+// the only places to look at. The tool finds them for a whole buffer at once
+// (classifyByColons); this is for a line on its own.
 LineKind classifyLine(std::string_view line) {
     ColonMarks marks;
-    const char* data = line.data();
-    const std::size_t size = line.size();
-    bool runMarker = false;
-    if (size == 0)
-        return LineKind::colonFree;
-    if (size >= 16) {
-        std::size_t block = 0;
-        for (; block + 16 <= size && !runMarker; block += 16)
-            runMarker = marks.takeColons(line, block, colonMask16(data + block));
-        const std::size_t tail = size - 16;
-        const unsigned seen = unsigned(block - tail);
-        if (block < size && !runMarker)
-            runMarker = marks.takeColons(line, tail, colonMask16(data + tail) >> seen << seen);
-    } else if (size >= 8) {
-        const unsigned seen = unsigned(16 - size);
-        runMarker = marks.takeColons(line, 0, colonMask8(load<8>(data))) ||
-                    marks.takeColons(line, size - 8,
-                                     colonMask8(load<8>(data + size - 8)) >> seen << seen);
-    } else if (size >= 4) {
-        const unsigned seen = unsigned(8 - size);
-        const unsigned mask = colonMask8(load<4>(data) | load<4>(data + size - 4) << 32);
-        runMarker = marks.takeColons(line, 0, mask & 0xF) ||
-                    marks.takeColons(line, size - 4, mask >> 4 >> seen << seen);
-    } else {
-        for (std::size_t i = 0; i < size && !runMarker; ++i)
-            runMarker = line[i] == ':' && marks.takeColon(line, i);
-    }
-    return kindOf(marks, runMarker);
+    for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+         colon = line.find(':', colon + 1))
+        if (marks.takeColon(line, colon))
+            return LineKind::runMarker;
+    return kindOf(marks, false);
 }
 
 LineKind classifyByColons(std::string_view line, std::uint64_t colons) {

@@ -7,9 +7,7 @@
 #endif
 
 // Bit i of the result is set when byte i of the 64 bytes at `data` equals
-// `byte`. All 64 bytes must be readable: the line reader keeps that many
-// spare bytes after its buffer, and the tools' block scans load the last 64
-// bytes of a block whole.
+// `byte`. All 64 bytes must be readable.
 std::uint64_t byteMask(const char* data, char byte);
 
 // The same, byte by byte: the reference for the vector version, and the one
