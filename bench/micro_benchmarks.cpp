@@ -3,9 +3,10 @@
 //
 //     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
 
-#include "benchmark_log.h"
+#include "benchmark_rules.h"
+#include "benchmark_scan.h"
 #include "census.h"
-#include "listing_line.h"
+#include "listing_rules.h"
 #include "listing_scan.h"
 #include "log.h"
 #include "sample_lines.h"
@@ -81,28 +82,43 @@ void BM_handleListingLine(benchmark::State& state) {
 }
 BENCHMARK(BM_handleListingLine);
 
-// The same lines through the mask scan, in blocks of whole lines of at most
-// 4 KiB as the line reader hands them out, with each classifier this
-// processor runs (0 plain, 1 SSE2, 2 AVX2).
-void BM_listingScanner(benchmark::State& state) {
+// Lines in blocks of whole lines of at most 4 KiB, as the line reader hands
+// them out.
+std::vector<std::string> asBlocks(const std::vector<std::string>& lines) {
     std::vector<std::string> blocks(1);
-    for (const std::string& line : listing()) {
+    for (const std::string& line : lines) {
         if (blocks.back().size() + line.size() + 1 > 4096)
             blocks.emplace_back();
         blocks.back() += line + '\n';
     }
-    ClassifyBytes classify = classifyBytesPlain;
+    return blocks;
+}
+
+// The classifier of state.range(0): 0 plain, 1 SSE2, 2 AVX2; null where this
+// processor cannot run it.
+template <class Classes>
+Classifier<Classes> classifierOf(benchmark::State& state) {
+    Classifier<Classes> classify = classifyBytesPlain<Classes>;
 #if defined(__x86_64__)
     if (state.range(0) == 1)
-        classify = classifyBytesSse2;
-    if (state.range(0) == 2) {
-        if (!processorHasAvx2()) {
-            state.SkipWithError("this processor has no AVX2");
-            return;
-        }
-        classify = classifyBytesAvx2;
-    }
+        classify = classifyBytesSse2<Classes>;
+    if (state.range(0) == 2)
+        classify = processorHasAvx2() ? classifyBytesAvx2<Classes> : nullptr;
+#else
+    if (state.range(0) != 0)
+        classify = nullptr;
 #endif
+    if (classify == nullptr)
+        state.SkipWithError("this processor cannot run the classifier");
+    return classify;
+}
+
+// The same lines through the mask scan, with each classifier.
+void BM_listingScanner(benchmark::State& state) {
+    const std::vector<std::string> blocks = asBlocks(listing());
+    Classifier<ListingClasses> classify = classifierOf<ListingClasses>(state);
+    if (classify == nullptr)
+        return;
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Log log(null);
     const SimdTable table = initSimdInstructions();
@@ -125,15 +141,40 @@ void BM_handleBenchmarkLine(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Timings timings;  // fresh sample lists: their growth is no per-line cost
+        BenchmarkReader reader(timings, log);
         state.ResumeTiming();
         for (const std::string& line : lines)
-            handleBenchmarkLine(line, timings, log);
+            reader.handleLine(line);
         benchmark::DoNotOptimize(timings);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
     ::close(null);
 }
 BENCHMARK(BM_handleBenchmarkLine);
+
+// The same lines through the block scan, with each classifier.
+void BM_benchmarkScanner(benchmark::State& state) {
+    static const std::vector<std::string> lines = benchmarkOutputLines(4096);
+    const std::vector<std::string> blocks = asBlocks(lines);
+    Classifier<BenchmarkClasses> classify = classifierOf<BenchmarkClasses>(state);
+    if (classify == nullptr)
+        return;
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Log log(null);
+    BenchmarkScanner scanner(classify);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Timings timings;
+        BenchmarkReader reader(timings, log);
+        state.ResumeTiming();
+        for (const std::string& block : blocks)
+            scanner.handleLines(block, reader);
+        benchmark::DoNotOptimize(timings);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
+    ::close(null);
+}
+BENCHMARK(BM_benchmarkScanner)->DenseRange(0, 2);
 
 void BM_trimWhiteSpace(benchmark::State& state) {
     static const std::vector<std::string> lines = benchmarkOutputLines(4096);

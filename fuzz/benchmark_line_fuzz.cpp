@@ -4,11 +4,12 @@
 // and not negative, and a rejected value costs exactly one log line. Next
 // to it the same lines go through the rules read plainly, without the
 // handler's fast paths: state and log must agree after every line. Last, the
-// whole input goes through the block entry: the same state and log again.
+// whole input goes through the block scan: the same state and log again.
 
-#include "benchmark_log.h"
+#include "benchmark_rules.h"
+#include "benchmark_scan.h"
+#include "block_lines.h"
 #include "fuzz_support.h"
-#include "line_reader.h"
 #include "plain_benchmark_rules.h"
 #include "quote.h"
 #include "utf8.h"
@@ -38,23 +39,23 @@ struct Snapshot {
     std::size_t labelCount;
     double currentSum;  // under lastTest
 
-    explicit Snapshot(const Timings& t)
+    Snapshot(const Timings& t, const BenchmarkReader& handler)
         : count(t.count),
-          lastTest(t.lastTest),
-          labelCount(t.testSums.size()),
-          currentSum(runningSum(t.testSums, t.lastTest)) {
+          lastTest(handler.lastTest()),
+          labelCount(t.otherSums.size()),
+          currentSum(plain::sumUnder(t, handler.lastTest())) {
         for (std::size_t i = 0; i < knownTestCount; ++i)
-            sampleCounts[i] = t.samples[i].size();
+            sampleCounts[i] = t.tests[i].samples.size();
     }
 };
 
 void checkSumsMatchLists(const Timings& timings) {
     for (std::size_t i = 0; i < knownTestCount; ++i) {
-        check(timings.testSums.contains(knownLabels[i]), "the known labels are always there");
+        check(!timings.otherSums.contains(knownLabels[i]), "a known label has its record alone");
         double sum = 0.0;
-        for (double value : timings.samples[i])
+        for (double value : timings.tests[i].samples)
             sum += value;
-        check(sameBits(runningSum(timings.testSums, knownLabels[i]), sum),
+        check(sameBits(timings.tests[i].sum, sum),
               "a known label's sum is the sum of its list in list order");
     }
 }
@@ -71,75 +72,85 @@ void checkRejection(std::string_view line, const std::vector<std::string>& messa
 }
 
 void checkLine(std::string_view line, const Snapshot& before, const Timings& after,
-               const std::vector<std::string>& messages) {
+               const Snapshot& now, const std::vector<std::string>& messages) {
     std::size_t grownLists = 0;
     for (std::size_t i = 0; i < knownTestCount; ++i) {
-        std::size_t grown = after.samples[i].size() - before.sampleCounts[i];
+        std::size_t grown = after.tests[i].samples.size() - before.sampleCounts[i];
         check(grown <= 1, "a list grows by at most one value per line");
         grownLists += grown;
         if (grown == 1) {
-            double value = after.samples[i].back();
+            double value = after.tests[i].samples.back();
             check(std::isfinite(value) && !std::signbit(value), "a value is finite, not negative");
-            check(after.lastTest == knownLabels[i], "a value goes to the current label's list");
+            check(now.lastTest == knownLabels[i], "a value goes to the current label's list");
         }
     }
-    const bool valueTaken = grownLists == 1 || after.testSums.size() > before.labelCount;
+    const bool valueTaken = grownLists == 1 || after.otherSums.size() > before.labelCount;
 
     if (contains(line, "Loop spin:")) {
         check(after.count == before.count + 1.0, "a run marker counts one run");
-        check(!valueTaken && messages.empty() && after.lastTest == before.lastTest,
+        check(!valueTaken && messages.empty() && now.lastTest == before.lastTest,
               "a run marker changes nothing else");
         return;
     }
     check(after.count == before.count, "only a run marker counts a run");
     if (contains(line, "average:")) {
-        check(after.lastTest == before.lastTest, "a value line keeps the label");
+        check(now.lastTest == before.lastTest, "a value line keeps the label");
         if (!messages.empty()) {
             checkRejection(line, messages);
-            check(!valueTaken &&
-                      sameBits(runningSum(after.testSums, after.lastTest), before.currentSum),
+            check(!valueTaken && sameBits(now.currentSum, before.currentSum),
                   "a rejected value changes nothing");
-        } else if (knownTestIndex(after.lastTest) != knownTestCount) {
+        } else if (knownTestIndex(now.lastTest) != knownTestCount) {
             check(grownLists == 1, "an accepted value joins the known label's list");
         }
         return;
     }
     check(grownLists == 0 && messages.empty(), "only a value line takes a value or logs");
-    if (after.lastTest != before.lastTest) {
+    if (now.lastTest != before.lastTest) {
         check(!contains(line, "median:"), "a median line keeps the label");
-        check(after.lastTest == trimWhiteSpace(line), "the label is the trimmed line");
-        check(after.lastTest.ends_with(':'), "a label ends with a colon");
-        check(!contains(after.lastTest, "average") && !contains(after.lastTest, "median"),
+        check(now.lastTest == trimWhiteSpace(line), "the label is the trimmed line");
+        check(now.lastTest.ends_with(':'), "a label ends with a colon");
+        check(!contains(now.lastTest, "average") && !contains(now.lastTest, "median"),
               "a label names no average or median");
     }
 }
 
 // The whole input as the line reader hands it out, a carriage return dropped
-// at each line's end: as blocks through the block entry, cut after the line
-// feed nearest the middle as nextLines may cut them, and line by line through
-// the line handler and the plain rules. State and log must agree.
+// at each line's end: as blocks through the block scan with each classifier,
+// cut after the line feed nearest the middle as nextLines may cut them, and
+// line by line through the line handler and the plain rules. State and log
+// must agree.
 void checkBlocks(std::string_view input, LogCapture& capture) {
     capture.clear();
     Timings byLine;
+    BenchmarkReader handler(byLine, capture.log());
     plain::Reader reader;
-    for (std::string_view rest = input; !rest.empty();) {
-        std::size_t feed = rest.find('\n');
-        std::string_view line = withoutCarriageReturn(rest.substr(0, feed));
-        rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
-        handleBenchmarkLine(line, byLine, capture.log());
+    for (BlockLines lines(input); !lines.done();) {
+        std::string_view line = lines.next().text;
+        handler.handleLine(line);
         reader.take(line);
     }
     const std::vector<std::string> expected = capture.messages();
-    check(plain::difference(byLine, reader).empty(), "the line handler agrees with the plain rules");
+    check(plain::difference(byLine, handler.lastTest(), reader).empty(),
+          "the line handler agrees with the plain rules");
 
-    capture.clear();
-    Timings byBlock;
-    std::size_t feed = input.find('\n', input.size() / 2);
-    std::size_t cut = feed == std::string_view::npos ? input.size() : feed + 1;
-    handleBenchmarkLines(input.substr(0, cut), byBlock, capture.log());
-    handleBenchmarkLines(input.substr(cut), byBlock, capture.log());
-    check(capture.messages() == expected, "the block entry logs as the lines one by one");
-    check(plain::difference(byBlock, reader).empty(), "the block entry agrees with the plain rules");
+    std::vector<Classifier<BenchmarkClasses>> classifiers = {
+        classifyBytesPlain<BenchmarkClasses>, fastestClassifier<BenchmarkClasses>()};
+#if defined(__x86_64__)
+    classifiers.push_back(classifyBytesSse2<BenchmarkClasses>);
+#endif
+    for (Classifier<BenchmarkClasses> classify : classifiers) {
+        capture.clear();
+        Timings byBlock;
+        BenchmarkReader blockHandler(byBlock, capture.log());
+        BenchmarkScanner scanner(classify);
+        std::size_t feed = input.find('\n', input.size() / 2);
+        std::size_t cut = feed == std::string_view::npos ? input.size() : feed + 1;
+        scanner.handleLines(input.substr(0, cut), blockHandler);
+        scanner.handleLines(input.substr(cut), blockHandler);
+        check(capture.messages() == expected, "the block scan logs as the lines one by one");
+        check(plain::difference(byBlock, blockHandler.lastTest(), reader).empty(),
+              "the block scan agrees with the plain rules");
+    }
 }
 
 }  // namespace
@@ -147,6 +158,7 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static LogCapture capture;
     Timings timings;
+    BenchmarkReader handler(timings, capture.log());
     plain::Reader reader;
     const std::string_view whole(reinterpret_cast<const char*>(data), size);
     std::string_view input = whole;
@@ -156,16 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.remove_prefix(feed == std::string_view::npos ? input.size() : feed + 1);
 
         capture.clear();
-        const Snapshot before(timings);
-        handleBenchmarkLine(line, timings, capture.log());
+        const Snapshot before(timings, handler);
+        handler.handleLine(line);
         const std::vector<std::string> messages = capture.messages();
-        checkLine(line, before, timings, messages);
+        checkLine(line, before, timings, Snapshot(timings, handler), messages);
         checkSumsMatchLists(timings);
 
         std::optional<std::string> message = reader.take(line);
         check(messages == (message ? std::vector<std::string>{*message} : std::vector<std::string>{}),
               "the log agrees with the plain rules");
-        check(plain::difference(timings, reader).empty(), "the state agrees with the plain rules");
+        check(plain::difference(timings, handler.lastTest(), reader).empty(),
+              "the state agrees with the plain rules");
     }
     checkBlocks(whole, capture);
     return 0;

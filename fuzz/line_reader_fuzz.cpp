@@ -5,6 +5,7 @@
 // buffer of lines at a time.
 
 #include "fuzz_support.h"
+#include "line_feeds.h"
 #include "line_reader.h"
 
 #include <cerrno>
@@ -127,11 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inBlocks) {
         while (std::optional<std::string_view> block = reader.nextLines()) {
             check(!block->empty(), "a block holds at least one line");
-            for (std::size_t start = 0; start < block->size();) {
-                std::size_t feed = std::min(block->find('\n', start), block->size());
-                take(withoutCarriageReturn(block->substr(start, feed - start)));
-                start = feed + 1;
-            }
+            splitByFeedMask(*block, take);
         }
     } else {
         while (std::optional<std::string_view> line = reader.next())

@@ -7,8 +7,9 @@
 
 #include "census.h"
 #include "fuzz_support.h"
+#include "block_lines.h"
 #include "line_reader.h"
-#include "listing_line.h"
+#include "listing_rules.h"
 #include "listing_scan.h"
 
 #include <algorithm>
@@ -66,19 +67,16 @@ void checkTakenWord(std::string_view line, std::string_view instr) {
 void checkBlockScan(std::string_view block, const SimdTable& simdInstr, LogCapture& capture) {
     capture.clear();
     Census lineByLine;
-    for (std::size_t start = 0; start < block.size();) {
-        std::size_t feed = std::min(block.find('\n', start), block.size());
-        handleListingLine(withoutCarriageReturn(block.substr(start, feed - start)), simdInstr,
-                          lineByLine, capture.log());
-        start = feed + 1;
-    }
+    for (BlockLines lines(block); !lines.done();)
+        handleListingLine(lines.next().text, simdInstr, lineByLine, capture.log());
     const std::vector<std::string> expected = capture.messages();
 
-    std::vector<ClassifyBytes> classifiers = {classifyBytesPlain, fastestClassifier()};
+    std::vector<Classifier<ListingClasses>> classifiers = {classifyBytesPlain<ListingClasses>,
+                                                           fastestClassifier<ListingClasses>()};
 #if defined(__x86_64__)
-    classifiers.push_back(classifyBytesSse2);
+    classifiers.push_back(classifyBytesSse2<ListingClasses>);
 #endif
-    for (ClassifyBytes classify : classifiers) {
+    for (Classifier<ListingClasses> classify : classifiers) {
         capture.clear();
         Census census;
         ListingScanner(classify).handleLines(block, simdInstr, census, capture.log());

@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include "line_feeds.h"
 #include "run_tool.h"
 #include "too_long_message.h"
 
@@ -30,18 +31,14 @@ Reading readAll(int fd) {
     return reading;
 }
 
-// The same through nextLines: each block split at its line feeds, one
-// carriage return dropped at the end of each line.
+// The same through nextLines, each block split at the line feeds of its
+// mask as the tools split them.
 Reading readAllInBlocks(int fd) {
     LineReader reader(fd);
     Reading reading;
     while (std::optional<std::string_view> block = reader.nextLines()) {
         EXPECT_FALSE(block->empty()) << "a block holds at least one line";
-        for (std::size_t start = 0; start < block->size();) {
-            std::size_t feed = std::min(block->find('\n', start), block->size());
-            reading.lines.emplace_back(withoutCarriageReturn(block->substr(start, feed - start)));
-            start = feed + 1;
-        }
+        splitByFeedMask(*block, [&](std::string_view line) { reading.lines.emplace_back(line); });
     }
     reading.stop = reader.stop();
     EXPECT_FALSE(reader.nextLines().has_value()) << "a stopped reader stays stopped";

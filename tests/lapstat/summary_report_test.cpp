@@ -1,5 +1,8 @@
 #include "summary_report.h"
 
+#include "benchmark_rules.h"
+#include "log.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,6 +10,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,12 +35,13 @@ TEST_P(GenABlock, PrintsAverageOverRunsAndPopulationStddev) {
     const BlockCase& c = GetParam();
     Log log(STDERR_FILENO);
     Timings timings;
+    BenchmarkReader reader(timings, log);
     for (int run = 0; run < c.runs; ++run)
-        handleBenchmarkLine("Loop spin: " + std::to_string(run + 1), timings, log);
-    handleBenchmarkLine("gen_a: ", timings, log);
+        reader.handleLine("Loop spin: " + std::to_string(run + 1));
+    reader.handleLine("gen_a: ");
     for (const std::string& value : c.values)
-        handleBenchmarkLine("average: " + value + " cycles/ticks", timings, log);
-    ASSERT_EQ(timings.samples[0].size(), c.values.size());
+        reader.handleLine("average: " + value + " cycles/ticks");
+    ASSERT_EQ(timings.tests[0].samples.size(), c.values.size());
 
     EXPECT_EQ(reportBlock(timings, 0),
               "gen_a avg: " + c.average + "\ngen_a stddev: " + c.stddev + "\n");
@@ -85,24 +90,21 @@ TEST(ReportBlock, UsesEachBlocksOwnNames) {
 }
 
 TEST(CalcStddev, TakesTheMeanFromTheRunningSum) {
-    TestSums testSums = initTestSums();
-    SampleList inputs{10.0, 20.0};
-    testSums["gen_a:"] = 30.0;
-    EXPECT_EQ(calcStddev(testSums, "gen_a:", inputs), 5.0);
-    testSums["gen_a:"] = 40.0;  // mean 20: (100 + 0) / 2
-    EXPECT_EQ(calcStddev(testSums, "gen_a:", inputs), std::sqrt(50.0));
+    TestRecord test{30.0, {10.0, 20.0}};
+    EXPECT_EQ(calcStddev(test), 5.0);
+    test.sum = 40.0;  // mean 20: (100 + 0) / 2
+    EXPECT_EQ(calcStddev(test), std::sqrt(50.0));
 }
 
 TEST(CalcStddev, MatchesPlainDoubleSteps) {
     // Reference from plain double steps, each rounded by itself: the sum
     // 0.1 + 0.2 + 0.4 + 0.001 + 7.3 from 0.0, the mean, the squared
     // differences in list order, the division and the square root.
-    TestSums testSums = initTestSums();
-    SampleList inputs{0.1, 0.2, 0.4, 1e-3, 7.3};
-    for (double value : inputs)
-        testSums["gen_a:"] += value;
-    ASSERT_EQ(testSums["gen_a:"], 0x1.00083126e978dp+3);
-    EXPECT_EQ(calcStddev(testSums, "gen_a:", inputs), 0x1.6d2daccac3132p+1);
+    TestRecord test{0.0, {0.1, 0.2, 0.4, 1e-3, 7.3}};
+    for (double value : test.samples)
+        test.sum += value;
+    ASSERT_EQ(test.sum, 0x1.00083126e978dp+3);
+    EXPECT_EQ(calcStddev(test), 0x1.6d2daccac3132p+1);
 }
 
 struct Rendered {

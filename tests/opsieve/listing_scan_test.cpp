@@ -1,7 +1,9 @@
 // The mask scan against the plain rules: the classifiers byte for byte, and
 // the census over blocks of lines against handleListingLine line by line.
 
-#include "line_reader.h"
+#include "block_lines.h"
+#include "listing_rules.h"
+#include "random_pieces.h"
 #include "scan_support.h"
 
 #include <gtest/gtest.h>
@@ -12,49 +14,11 @@
 
 namespace {
 
-bool operator==(const WindowClasses& a, const WindowClasses& b) {
-    return a.feed == b.feed && a.space == b.space && a.colon == b.colon && a.lower == b.lower &&
-           a.word == b.word && a.high == b.high;
-}
-
 // Bytes from every class, and the bytes next to each range's ends.
-std::string randomBytes(std::mt19937& random, std::size_t size) {
-    static const std::string alphabet = std::string("\n\t\v\f\r :az`{AZ@[09/:_\x7f\x80\xff\xc2\xa0") +
-                                        std::string(1, '\0') + "\x08\x0e\x1f!";
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string bytes(size, ' ');
-    for (char& byte : bytes)
-        byte = alphabet[pick(random)];
-    return bytes;
-}
-
-TEST(ClassifyBytes, EveryVariantAgreesWithThePlainClassifier) {
-    std::mt19937 random(7);
-    std::vector<std::size_t> sizes;
-    for (std::size_t size = 0; size <= 200; ++size)
-        sizes.push_back(size);
-    for (std::size_t size : {4095, 4096, 65535, 65536})
-        sizes.push_back(size);
-    for (const Variant& variant : variants()) {
-        if (!variant.runsHere) {
-            std::cout << "[ SKIPPED  ] the " << variant.name << " classifier: this processor lacks it\n";
-            continue;
-        }
-        for (std::size_t size : sizes) {
-            // The bytes sit at the very end of their allocation, so that a
-            // read past them is caught by the address sanitizer.
-            std::string bytes = randomBytes(random, size);
-            std::vector<char> exact(bytes.begin(), bytes.end());
-            std::vector<WindowClasses> expected(size / 64 + 2, WindowClasses{~0ULL, ~0ULL, ~0ULL, ~0ULL, ~0ULL, ~0ULL});
-            std::vector<WindowClasses> got = expected;
-            classifyBytesPlain(exact.data(), size, expected.data());
-            variant.classify(exact.data(), size, got.data());
-            std::size_t written = (size + 63) / 64 + 1;
-            for (std::size_t w = 0; w < written; ++w)
-                ASSERT_TRUE(got[w] == expected[w]) << variant.name << " size " << size << " window " << w;
-            EXPECT_TRUE(expected[written - 1] == WindowClasses{}) << "the window after the last is clear";
-        }
-    }
+TEST(ListingClasses, EveryClassifierAgreesWithThePlainTwin) {
+    expectEveryClassifierAgrees<ListingClasses>(
+        std::string("\n\t\v\f\r :az`{AZ@[09/:_\x7f\x80\xff\xc2\xa0") + std::string(1, '\0') +
+        "\x08\x0e\x1f!");
 }
 
 // The lines of a block as the line reader would hand them out one by one.
@@ -62,21 +26,14 @@ Outcome linesOneByOne(const std::string& block) {
     static const SimdTable simdInstr = initSimdInstructions();
     CapturedLog captured;
     Census census;
-    std::size_t start = 0;
-    for (std::size_t feed; (feed = block.find('\n', start)) != std::string::npos; start = feed + 1)
-        handleListingLine(withoutCarriageReturn(std::string_view(block).substr(start, feed - start)),
-                          simdInstr, census, captured.log());
-    if (start < block.size())
-        handleListingLine(withoutCarriageReturn(std::string_view(block).substr(start)), simdInstr,
-                          census, captured.log());
+    for (BlockLines lines(block); !lines.done();)
+        handleListingLine(lines.next().text, simdInstr, census, captured.log());
     return {census.simd, census.total, captured.messages()};
 }
 
 void expectSameOutcome(const std::string& block) {
     const Outcome expected = linesOneByOne(block);
-    for (const Variant& variant : variants()) {
-        if (!variant.runsHere)
-            continue;
+    for (const auto& variant : variants()) {
         const Outcome got = asOneBlock(block, variant.classify);
         ASSERT_EQ(got.simd, expected.simd) << variant.name << testing::PrintToString(block);
         ASSERT_EQ(got.total, expected.total) << variant.name << testing::PrintToString(block);
@@ -113,15 +70,9 @@ TEST(ListingScanner, AgreesWithTheLinesOneByOneOnRandomBlocks) {
         "addps", "mov", "ff", "x:", "401000:", "\n", "\n", "\r\n", "`", "{", "@", "[", "/",
         std::string(40, 'k'), std::string(70, 'm'), std::string(63, ' '),
     };
-    std::mt19937 random(13);
-    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> count(0, 120);
-    for (int i = 0; i < 3000; ++i) {
-        std::string block;
-        for (int n = count(random); n > 0; --n)
-            block += pieces[piece(random)];
-        expectSameOutcome(block);
-    }
+    RandomPieces random(pieces, 13);
+    for (int i = 0; i < 3000; ++i)
+        expectSameOutcome(random.text(120));
 }
 
 }  // namespace

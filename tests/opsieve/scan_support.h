@@ -5,27 +5,18 @@
 
 #include "captured_log.h"
 #include "census.h"
+#include "classifier_variants.h"
 #include "listing_scan.h"
 #include "simd_instructions.h"
-#include "window_classes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct Variant {
-    const char* name;
-    ClassifyBytes classify;
-    bool runsHere;
-};
-
-inline std::vector<Variant> variants() {
-    std::vector<Variant> all = {{"plain", classifyBytesPlain, true}};
-#if defined(__x86_64__)
-    all.push_back({"SSE2", classifyBytesSse2, true});
-    all.push_back({"AVX2", classifyBytesAvx2, processorHasAvx2()});
-#endif
-    return all;
+inline const std::vector<ClassifierVariant<ListingClasses>>& variants() {
+    static const std::vector<ClassifierVariant<ListingClasses>> here =
+        classifiersHere<ListingClasses>();
+    return here;
 }
 
 struct Outcome {
@@ -34,7 +25,7 @@ struct Outcome {
     std::vector<std::string> log;
 };
 
-inline Outcome asOneBlock(const std::string& block, ClassifyBytes classify) {
+inline Outcome asOneBlock(const std::string& block, Classifier<ListingClasses> classify) {
     static const SimdTable simdInstr = initSimdInstructions();
     CapturedLog captured;
     Census census;
@@ -42,4 +33,3 @@ inline Outcome asOneBlock(const std::string& block, ClassifyBytes classify) {
     scanner.handleLines(block, simdInstr, census, captured.log());
     return {census.simd, census.total, captured.messages()};
 }
-

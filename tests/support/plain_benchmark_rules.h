@@ -1,14 +1,15 @@
 #pragma once
 
-// lapstat's line rules read plainly, for the tests and fuzz targets to hold
-// the line handler's fast paths against: substring searches for the line
-// kinds, the decoding trim, the number text byte by byte and every number
-// through the general parser, an ordered map for the sums.
+// lapstat's line handling read plainly, for the tests and fuzz targets to
+// hold the tool's fast paths against (the label resolved once to where its
+// values go, the number text read with its value, the block scan): every
+// number through the general parser, an ordered map for the sums of every
+// label, the label looked up for each value.
 
-#include "benchmark_log.h"
-#include "line_kind.h"
+#include "benchmark_rules.h"
 #include "number_parser.h"
 #include "quote.h"
+#include "timings.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -25,16 +26,6 @@ namespace plain {
 
 inline bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
-}
-
-inline LineKind classifyLine(std::string_view line) {
-    if (contains(line, "Loop spin:"))
-        return LineKind::runMarker;
-    if (contains(line, "average:"))
-        return LineKind::valueLine;
-    if (contains(line, "median:"))
-        return LineKind::medianLine;
-    return contains(line, ":") ? LineKind::withColon : LineKind::colonFree;
 }
 
 // From the tenth byte on, the digits and full stops up to the first other
@@ -96,22 +87,34 @@ inline bool sameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// The running sum under any label: a known test's record, another label's
+// entry, or 0.0 for a label that has received nothing.
+inline double sumUnder(const Timings& timings, std::string_view label) {
+    std::size_t known = knownTestIndex(label);
+    if (known != knownTestCount)
+        return timings.tests[known].sum;
+    auto entry = timings.otherSums.find(label);
+    return entry == timings.otherSums.end() ? 0.0 : entry->second;
+}
+
 // The first difference between the handler's state and the plain reader's,
 // or an empty text when there is none: sums compared bit for bit.
-inline std::string difference(const Timings& timings, const Reader& reader) {
-    if (timings.lastTest != reader.lastTest)
-        return "current label " + std::string(timings.lastTest) + " against " + reader.lastTest;
+inline std::string difference(const Timings& timings, std::string_view lastTest,
+                              const Reader& reader) {
+    if (lastTest != reader.lastTest)
+        return "current label " + std::string(lastTest) + " against " + reader.lastTest;
     if (!sameBits(timings.count, reader.count))
         return "run count";
-    if (timings.testSums.size() != reader.sums.size())
+    if (knownTestCount + timings.otherSums.size() != reader.sums.size())
         return "number of labels with a sum";
     for (const auto& [label, sum] : reader.sums) {
-        auto entry = timings.testSums.find(label);
-        if (entry == timings.testSums.end() || !sameBits(entry->second, sum))
+        if (knownTestIndex(label) == knownTestCount && !timings.otherSums.contains(label))
+            return "no sum under " + label;
+        if (!sameBits(sumUnder(timings, label), sum))
             return "sum under " + label;
     }
     for (std::size_t i = 0; i < knownTestCount; ++i) {
-        const SampleList& list = timings.samples[i];
+        const SampleList& list = timings.tests[i].samples;
         const std::vector<double>& expected = reader.samples[i];
         if (list.size() != expected.size() ||
             !std::equal(list.begin(), list.end(), expected.begin(), sameBits))

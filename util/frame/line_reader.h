@@ -1,19 +1,12 @@
 #pragma once
 
-#include <algorithm>
+#include "block_lines.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// A line without the carriage return that stood right before its line feed,
-// or at the very end of the input.
-inline std::string_view withoutCarriageReturn(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
 
 // Splits an open file into lines. A line is handed out without its line feed
 // and without one carriage return right before it (or at the end of a last
@@ -24,8 +17,8 @@ inline std::string_view withoutCarriageReturn(std::string_view line) {
 // its line feed; a longer one stops the reading before any of it is handed
 // out. Memory stays bounded by the buffer whatever the file size.
 //
-// A tool that splits lines itself takes them a buffer at a time (nextLines);
-// the reads are the same.
+// A tool that reads its lines from masks of its own takes them a buffer at a
+// time (nextLines) and splits them with BlockLines; the reads are the same.
 class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
@@ -39,24 +32,20 @@ public:
     // the reader's buffer: it is valid until the next call. The lines are
     // taken from nextLines, a buffer at a time.
     std::optional<std::string_view> next() {
-        if (lines_.empty()) {
+        if (lines_.done()) {
             std::optional<std::string_view> lines = nextLines();
             if (!lines)
                 return std::nullopt;
-            lines_ = *lines;
+            lines_ = BlockLines(*lines);
         }
-        std::size_t feed = std::min(lines_.find('\n'), lines_.size());
-        std::string_view line = lines_.substr(0, feed);
-        lines_.remove_prefix(std::min(feed + 1, lines_.size()));
-        return withoutCarriageReturn(line);
+        return lines_.next().text;
     }
 
     // All the whole lines in the buffer at once: the bytes from the first
     // not yet handed out up to the last line feed, that one included; at the
     // end of the input or after a failed read, the bytes left after the last
-    // line feed, as the last line. Never empty. The caller splits them at the
-    // line feeds and drops a carriage return at the end of each line
-    // (withoutCarriageReturn). Not to be mixed with next() on one reader.
+    // line feed, as the last line. Never empty. The caller splits them with
+    // BlockLines. Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
     Stop stop() const { return stop_; }
@@ -74,7 +63,7 @@ private:
     std::size_t size_ = 0;    // bytes allocated
     std::size_t start_ = 0;   // first byte not yet handed out
     std::size_t end_ = 0;     // end of the data read
-    std::string_view lines_;  // what next() has not handed out of the last nextLines
+    BlockLines lines_;        // what next() has not handed out of the last nextLines
     bool inputEnded_ = false;
     int readErrno_ = 0;
     Stop stop_ = Stop::none;

@@ -3,11 +3,13 @@
 // "average:" timings over the runs and the population standard deviation.
 // Numbers that do not parse are logged on standard error.
 
-#include "benchmark_log.h"
+#include "benchmark_rules.h"
+#include "benchmark_scan.h"
 #include "frame.h"
 #include "line_reader.h"
 #include "output.h"
 #include "summary_report.h"
+#include "timings.h"
 
 #include <unistd.h>
 
@@ -18,9 +20,11 @@ int main(int argc, char** argv) {
     writeOut("Successfully opened slurm STDOUT\n");
 
     Timings timings;
+    BenchmarkReader handler(timings, log);
+    BenchmarkScanner scanner;
     LineReader reader(outRaw);
     while (std::optional<std::string_view> lines = reader.nextLines())
-        handleBenchmarkLines(*lines, timings, log);
+        scanner.handleLines(*lines, handler);
     // A failed read or a line over the limit still gets the summary of the
     // lines read so far, but it must not pass for a summary of the whole
     // file: the reason is logged and the run ends with status 1.

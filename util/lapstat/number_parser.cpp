@@ -5,10 +5,6 @@
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool hasValidSyntax(std::string_view text) {
     std::size_t digits = 0;
     std::size_t stops = 0;

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The outcome of parseNumber: the value, or the error text when the number
 // text was rejected.
 struct ParsedNumber {

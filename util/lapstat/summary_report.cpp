@@ -46,12 +46,11 @@ double correctlyRoundedSqrt(double value) {
 
 }  // namespace
 
-double calcStddev(const TestSums& testSums, std::string_view test,
-                  const SampleList& inputs) {
-    double n = static_cast<double>(inputs.size());
-    double mean = runningSum(testSums, test) / n;
+double calcStddev(const TestRecord& test) {
+    double n = static_cast<double>(test.samples.size());
+    double mean = test.sum / n;
     double variance = 0.0;
-    for (double value : inputs) {
+    for (double value : test.samples) {
         double d = value - mean;
         variance = variance + d * d;
     }
@@ -73,9 +72,9 @@ std::string formatFixed(double value) {
 }
 
 std::string reportBlock(const Timings& timings, std::size_t known) {
-    std::string_view label = knownLabels[known];
-    double average = runningSum(timings.testSums, label) / timings.count;
-    double stddev = calcStddev(timings.testSums, label, timings.samples[known]);
+    const TestRecord& test = timings.tests[known];
+    double average = test.sum / timings.count;
+    double stddev = calcStddev(test);
 
     std::string block;
     block += blockNames[known].average;

@@ -1,13 +1,5 @@
 #include "census.h"
 
-#include "listing_line.h"
-
-void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
-                       Log& log) {
-    if (isInstructionLine(localLine))
-        countInstructionLine(localLine, firstMnemonic(localLine), simdInstr, census, log);
-}
-
 void countInstructionLine(std::string_view localLine, std::string_view instr,
                           const SimdTable& simdInstr, Census& census, Log& log) {
     log.line(localLine);

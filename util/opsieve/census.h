@@ -13,12 +13,6 @@ struct Census {
     std::int64_t total = 0;  // all taken mnemonics
 };
 
-// Logs an instruction line and its mnemonic, and counts the mnemonic.
-// Other lines are passed over in silence. The rules, one line at a time;
-// the tool runs them many lines at once through ListingScanner.
-void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
-                       Log& log);
-
 // Logs an instruction line, then its mnemonic (first word of two or more
 // lowercase letters) unless it has none, and counts that mnemonic.
 void countInstructionLine(std::string_view localLine, std::string_view instr,

@@ -1,19 +1,12 @@
 #include "listing_scan.h"
 
-#include "line_reader.h"
-#include "listing_line.h"
+#include "block_lines.h"
+#include "listing_rules.h"
 
 #include <bit>
 #include <cstdint>
 
 namespace {
-
-constexpr std::size_t windowSize = 64;
-
-// The bits below `count` (at most 64).
-std::uint64_t bitsBelow(std::size_t count) {
-    return count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
-}
 
 bool isSet(std::uint64_t mask, unsigned position) {
     return ((mask >> position) & 1) != 0;
@@ -59,38 +52,18 @@ void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdIn
     if (windows_.size() < needed)
         windows_.resize(needed);
     classify_(lines.data(), lines.size(), windows_.data());
-
-    auto handleLine = [&](std::size_t start, std::size_t end) {
-        std::string_view line = withoutCarriageReturn({lines.data() + start, end - start});
-        if (isInstructionLineAt(line, start))
-            countInstructionLine(line, mnemonicAt(line, start), simdInstr, census, log);
-    };
-    std::size_t start = 0;
-    for (std::size_t w = 0; w * windowSize < lines.size(); ++w) {
-        for (std::uint64_t feeds = windows_[w].feed; feeds != 0; feeds &= feeds - 1) {
-            std::size_t feed = w * windowSize + lowestBit(feeds);
-            handleLine(start, feed);
-            start = feed + 1;
-        }
-    }
-    if (start < lines.size())
-        handleLine(start, lines.size());
-}
-
-// Two neighbouring windows joined at `pos`; the shift in two steps keeps it
-// defined when `pos` falls on a window's start.
-std::uint64_t ListingScanner::bitsAt(std::uint64_t WindowClasses::*mask, std::size_t pos,
-                                     std::size_t length) const {
-    const WindowClasses* low = &windows_[pos / windowSize];
-    const unsigned down = pos % windowSize;
-    return ((low[0].*mask >> down) | (low[1].*mask << 1 << (63 - down))) & bitsBelow(length);
+    forEachLine<ListingClasses>(lines, windows_.data(), [&](BlockLine line) {
+        if (isInstructionLineAt(line.text, line.offset))
+            countInstructionLine(line.text, mnemonicAt(line.text, line.offset), simdInstr, census,
+                                 log);
+    });
 }
 
 bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos) const {
     const std::size_t size = line.size();
-    Filter filter = filterFromMasks(bitsAt(&WindowClasses::space, pos, size),
-                                    bitsAt(&WindowClasses::colon, pos, size),
-                                    bitsAt(&WindowClasses::high, pos, size), size);
+    Filter filter = filterFromMasks(bitsAt(ListingClasses::space, pos, size),
+                                    bitsAt(ListingClasses::colon, pos, size),
+                                    bitsAt(ListingClasses::high, pos, size), size);
     return filter == Filter::undecided ? isInstructionLine(line) : filter == Filter::instruction;
 }
 
@@ -104,8 +77,8 @@ bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos)
 std::string_view ListingScanner::mnemonicAt(std::string_view line, std::size_t pos) const {
     bool wordBefore = false;  // the byte before the window is a word character
     for (std::size_t base = 0; base < line.size(); base += windowSize) {
-        const std::uint64_t lower = bitsAt(&WindowClasses::lower, pos + base, line.size() - base);
-        const std::uint64_t word = bitsAt(&WindowClasses::word, pos + base, line.size() - base);
+        const std::uint64_t lower = bitsAt(ListingClasses::lower, pos + base, line.size() - base);
+        const std::uint64_t word = bitsAt(ListingClasses::word, pos + base, line.size() - base);
         const std::uint64_t starts = lower & ~((word << 1) | std::uint64_t(wordBefore));
         const std::uint64_t singles = starts & ~(lower >> 1);
         const std::uint64_t afterWords = (lower + starts) & ~word & ~(singles << 1);

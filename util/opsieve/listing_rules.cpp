@@ -1,4 +1,4 @@
-#include "listing_line.h"
+#include "listing_rules.h"
 
 #include "utf8.h"
 
@@ -51,4 +51,10 @@ std::string_view firstMnemonic(std::string_view line) {
             ++pos;
     }
     return {};
+}
+
+void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
+                       Log& log) {
+    if (isInstructionLine(localLine))
+        countInstructionLine(localLine, firstMnemonic(localLine), simdInstr, census, log);
 }

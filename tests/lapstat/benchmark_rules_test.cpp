@@ -1,10 +1,16 @@
-#include "benchmark_log.h"
+// lapstat's line handler: what each kind of line does to the state, case by
+// case, and against the rules read plainly on random job output.
+
+#include "benchmark_rules.h"
 #include "captured_log.h"
+#include "job_pieces.h"
+#include "plain_benchmark_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,7 +19,7 @@ namespace {
 // Lines handed to the line handler from a fresh state, and the state and
 // log messages they leave. `list` is the gen_a sample list; `other` names a
 // label outside the seven and `otherSum` the running sum expected under it
-// (absent from testSums when `otherSum` is negative).
+// (without an entry when `otherSum` is negative).
 struct HandlerCase {
     std::string name;
     std::vector<std::string> lines;
@@ -35,22 +41,23 @@ TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
     const HandlerCase& c = GetParam();
     CapturedLog captured;
     Timings timings;
+    BenchmarkReader reader(timings, captured.log());
     for (const std::string& line : c.lines)
-        handleBenchmarkLine(line, timings, captured.log());
+        reader.handleLine(line);
 
-    EXPECT_EQ(timings.lastTest, c.lastTest);
+    EXPECT_EQ(reader.lastTest(), c.lastTest);
     EXPECT_EQ(timings.count, c.count);
-    EXPECT_EQ(timings.samples[0], c.list);
+    EXPECT_EQ(timings.tests[0].samples, c.list);
     double listSum = 0.0;
     for (double value : c.list)
         listSum += value;
-    EXPECT_EQ(runningSum(timings.testSums, "gen_a:"), listSum);
+    EXPECT_EQ(timings.tests[0].sum, listSum);
     for (std::size_t known = 1; known < knownTestCount; ++known)
-        EXPECT_TRUE(timings.samples[known].empty()) << knownLabels[known];
+        EXPECT_TRUE(timings.tests[known].samples.empty()) << knownLabels[known];
     if (c.otherSum < 0)
-        EXPECT_FALSE(timings.testSums.contains(c.other)) << c.other;
+        EXPECT_FALSE(timings.otherSums.contains(c.other)) << c.other;
     else
-        EXPECT_EQ(runningSum(timings.testSums, c.other), c.otherSum) << c.other;
+        EXPECT_EQ(timings.otherSums.at(c.other), c.otherSum) << c.other;
     EXPECT_EQ(captured.messages(), c.messages);
 }
 
@@ -133,29 +140,108 @@ INSTANTIATE_TEST_SUITE_P(
                     "gen_a:", 0.0, {},
                     {rejected("\"average: \\xff\\u00a0\xef\xbf\xbd\"", "")}}));
 
-TEST(InitTestSums, HoldsTheSevenLabelsAtZero) {
-    TestSums testSums = initTestSums();
-    EXPECT_EQ(testSums.size(), knownTestCount);
-    for (std::string_view label : knownLabels) {
-        ASSERT_TRUE(testSums.contains(label)) << label;
-        EXPECT_EQ(runningSum(testSums, label), 0.0);
-        EXPECT_FALSE(std::signbit(runningSum(testSums, label)));
+TEST(Timings, StartsWithTheSevenTestsAtZero) {
+    Timings timings;
+    for (const TestRecord& test : timings.tests) {
+        EXPECT_EQ(test.sum, 0.0);
+        EXPECT_FALSE(std::signbit(test.sum));
+        EXPECT_TRUE(test.samples.empty());
     }
+    EXPECT_TRUE(timings.otherSums.empty());
+    EXPECT_EQ(timings.count, 0.0);
 }
 
 TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
     CapturedLog captured;
     Timings timings;
+    BenchmarkReader reader(timings, captured.log());
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        handleBenchmarkLine(std::string(knownLabels[known]) + " ", timings, captured.log());
-        handleBenchmarkLine("average: " + std::to_string(known + 1), timings, captured.log());
+        reader.handleLine(std::string(knownLabels[known]) + " ");
+        reader.handleLine("average: " + std::to_string(known + 1));
     }
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        EXPECT_EQ(timings.samples[known], SampleList{double(known + 1)})
+        EXPECT_EQ(timings.tests[known].samples, SampleList{double(known + 1)})
             << knownLabels[known];
-        EXPECT_EQ(runningSum(timings.testSums, knownLabels[known]), double(known + 1));
+        EXPECT_EQ(timings.tests[known].sum, double(known + 1));
     }
-    EXPECT_EQ(timings.testSums.size(), knownTestCount);
+    EXPECT_TRUE(timings.otherSums.empty());
 }
+
+TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
+    static const std::vector<std::string> labels = {
+        "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
+        "kyber_encaps_derand:", "Gen_a:", "\xC2\xA0" "kyber_encaps:\xC2\xA0", "gen_a:x",
+    };
+    RandomPieces pieces = jobLinePieces(34);
+    std::mt19937& random = pieces.random();
+    std::uniform_int_distribution<int> shape(0, 9);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    for (int job = 0; job < 200; ++job) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkReader handler(timings, captured.log());
+        plain::Reader reader;
+        std::vector<std::string> messages;
+        for (int n = 0; n < 200; ++n) {
+            std::string line;
+            switch (shape(random)) {
+            case 0:
+                line = "Loop spin: " + std::to_string(n);
+                break;
+            case 1:
+            case 2:
+                line = labels[label(random)];
+                break;
+            case 3:
+            case 4:
+                line = "average: " + randomNumber(random);
+                break;
+            case 5:
+                line = "median: " + randomNumber(random);
+                break;
+            default:
+                line = pieces.text(12);
+            }
+            handler.handleLine(line);
+            if (std::optional<std::string> message = reader.take(line))
+                messages.push_back(*message);
+            ASSERT_EQ(plain::difference(timings, handler.lastTest(), reader), "")
+                << testing::PrintToString(line);
+        }
+        ASSERT_EQ(captured.messages(), messages);
+    }
+}
+
+// Labels outside the seven and known ones, some a byte apart from a known
+// label or from each other at either end, in a random order with values
+// between: each value goes under the label in force.
+TEST(HandleBenchmarkLine, KeepsTheSumsOfManyLabelsApart) {
+    static const std::vector<std::string> labels = {
+        ":", "a:", "ab:", "abc:", "NTT:", "abcdef:", "gen_b:", "gen_a:", "hen_a:",
+        "abcdefg:", "abcdefgh:", "bbcdefgh:", "kyber_encaps:", "kyber_decaps:", "kyber_dncaps:",
+        "abcdefghijklmno:", "abcdefghijklmnp:", "kyber_keypair_derand:", "kyber_keypair_deranc:",
+        "kyber_encaps_derand:", "average_x:", "x median:",
+    };
+    std::mt19937 random(35);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    std::uniform_int_distribution<int> value(0, 3);
+    for (int job = 0; job < 50; ++job) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkReader handler(timings, captured.log());
+        plain::Reader reader;
+        for (int n = 0; n < 400; ++n) {
+            std::string line = labels[label(random)];
+            if (value(random) != 0)
+                line = "average: " + std::to_string(n);
+            handler.handleLine(line);
+            reader.take(line);
+            ASSERT_EQ(plain::difference(timings, handler.lastTest(), reader), "")
+                << testing::PrintToString(line);
+        }
+        EXPECT_EQ(captured.messages(), std::vector<std::string>{});
+    }
+}
+
 
 }  // namespace

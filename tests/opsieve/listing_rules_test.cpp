@@ -1,4 +1,5 @@
-#include "listing_line.h"
+#include "listing_rules.h"
+#include "random_pieces.h"
 #include "scan_support.h"
 #include "utf8.h"
 
@@ -155,9 +156,7 @@ TEST(FirstMnemonic, ClassifiesTheBytesAtTheBordersOfTheWordRanges) {
             std::string line = "1:" + std::string(blanks, ' ') + piece.line;
             EXPECT_EQ(firstMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
             EXPECT_EQ(referenceMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
-            for (const Variant& variant : variants()) {
-                if (!variant.runsHere)
-                    continue;
+            for (const auto& variant : variants()) {
                 const std::vector<std::string> log = asOneBlock(line, variant.classify).log;
                 ASSERT_EQ(log.size(), 2u) << variant.name << testing::PrintToString(line);
                 EXPECT_EQ(log[1], piece.mnemonic) << variant.name << testing::PrintToString(line);
@@ -172,13 +171,9 @@ TEST(ListingLine, AgreesWithThePlainRulesOnRandomLines) {
         "\xA0", "\x85", "\xE2\x80\x83", "\xC3\xA9", "\xFF", std::string(1, '\0'), ",", "%",
         "addps", "mov", "ff", "x:", "401000:", std::string(40, 'k'), std::string(70, 'm'),
     };
-    std::mt19937 random(11);
-    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> count(0, 40);
+    RandomPieces random(pieces, 11);
     for (int i = 0; i < 20000; ++i) {
-        std::string line;
-        for (int n = count(random); n > 0; --n)
-            line += pieces[piece(random)];
+        std::string line = random.text(40);
         ASSERT_EQ(firstMnemonic(line), referenceMnemonic(line)) << testing::PrintToString(line);
         ASSERT_EQ(isInstructionLine(line), referenceFilter(line)) << testing::PrintToString(line);
     }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "census.h"
+#include "log.h"
+#include "simd_instructions.h"
+
 #include <string_view>
 
 // The rules for one listing line, written out plainly, byte by byte. The
 // tool runs the faster ListingScanner (listing_scan.h), which gives the same
 // answers and falls back on these where its masks cannot decide.
+
+// Logs an instruction line and its mnemonic, and counts the mnemonic.
+// Other lines are passed over in silence.
+void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
+                       Log& log);
 
 // An instruction line has at least two fields (split at White_Space) and a
 // colon somewhere in its first field.

@@ -1,0 +1,55 @@
+#pragma once
+
+// The vector classifier, written once for every vector width. Only the
+// instruction-set wrappers (byte_classes_sse2.h, byte_classes_avx2.h)
+// include it, each from a file of a tool compiled for that instruction set:
+// everything here has internal linkage and uses compiler built-ins only,
+// never an inline function of a library header, so that no code built for
+// AVX2 can be linked in where SSE2 code is meant. The tool's `of` is only
+// ever called here with the wrapper's own vector type.
+//
+// A `Vector` names a GCC vector type of signed bytes (`Bytes`) and `signs`,
+// the mask of the bytes' sign bits.
+
+#include "byte_classes.h"
+
+// Internal linkage on purpose, for the reason above.
+namespace {  // NOLINT(cert-dcl59-cpp)
+
+template <class Vector, class Classes>
+struct VectorClassify {
+    using Bytes = typename Vector::Bytes;
+    static constexpr std::size_t width = sizeof(Bytes);
+
+    // 64 bytes, all to be read.
+    static WindowMasks<Classes> window(const char* bytes) {
+        WindowMasks<Classes> masks{};
+        for (std::size_t at = 0; at < windowSize; at += width) {
+            Bytes v;
+            __builtin_memcpy(&v, bytes + at, sizeof v);
+            const auto tests = Classes::of(v);
+            for (std::size_t c = 0; c < Classes::count; ++c)
+                masks[c] |= Vector::signs(tests[c]) << at;
+        }
+        return masks;
+    }
+
+    // The last, partial window is copied into a window of its own, and the
+    // bits past the end are cleared: the one place that knows of it.
+    static void classify(const char* data, std::size_t size, WindowMasks<Classes>* windows) {
+        std::size_t base = 0;
+        for (; base + windowSize <= size; base += windowSize)
+            *windows++ = window(data + base);
+        if (base < size) {
+            char last[windowSize] = {};
+            __builtin_memcpy(last, data + base, size - base);
+            WindowMasks<Classes> masks = window(last);
+            for (std::uint64_t& mask : masks)
+                mask &= bitsBelow(size - base);
+            *windows++ = masks;
+        }
+        *windows = WindowMasks<Classes>{};
+    }
+};
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "log.h"
+#include "timings.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// lapstat's rules for one line of job output, written out plainly. The tool
+// runs them through BenchmarkScanner (benchmark_scan.h), which finds the
+// kind of most lines from the block's colon mask and gives the same answers.
+
+// What a line of job output is to lapstat, decided by the first rule that
+// holds: it contains "Loop spin:" (a run marker), else "average:" (a value
+// line), else "median:" (a median line), anywhere and with case. Any other
+// line may still be a label line if it holds a colon; a colon-free line
+// cannot be one, nor anything else that matters.
+enum class LineKind { runMarker, valueLine, medianLine, withColon, colonFree };
+
+LineKind classifyLine(std::string_view line);
+
+// The index of a known label in knownLabels, or knownTestCount for any other.
+std::size_t knownTestIndex(std::string_view label);
+
+// The line handler: takes the lines of a job output in order and gathers
+// them into a Timings. A run marker counts a run, a label line makes its
+// label current, and the number of a value line is added under the current
+// label. A number that does not parse costs one diagnostic line and changes
+// nothing.
+class BenchmarkReader {
+public:
+    BenchmarkReader(Timings& timings, Log& log) : timings_(timings), log_(log) {}
+    BenchmarkReader(const BenchmarkReader&) = delete;
+    BenchmarkReader& operator=(const BenchmarkReader&) = delete;
+
+    void handleLine(std::string_view localLine) { handleLine(localLine, classifyLine(localLine)); }
+
+    // The same for a line whose kind is known.
+    void handleLine(std::string_view localLine, LineKind kind);
+
+    // The current label: the last label line seen, trimmed.
+    std::string_view lastTest() const { return lastTest_; }
+
+private:
+    void takeLabel(std::string_view trimmed);
+    void takeValue(std::string_view localLine);
+    void addValue(double value);
+
+    Timings& timings_;
+    Log& log_;
+    std::string lastTest_ = "none";
+    // Where the values under lastTest_ go, found when the label changes and
+    // not again for each value (1.25 times as fast on job output as a
+    // look-up per value): its sum (null for another label until its first
+    // value makes its entry) and its sample list (null for another label).
+    // Map entries and records keep their address while labels are added.
+    double* currentSum_ = nullptr;
+    SampleList* currentSamples_ = nullptr;
+};

@@ -1,0 +1,41 @@
+#include "benchmark_scan.h"
+
+#include "block_lines.h"
+
+#include <bit>
+#include <cstdint>
+
+// The three marker texts all end in a colon: each colon is judged by the
+// bytes that end with it.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    bool average = false;
+    bool median = false;
+    for (; colons != 0; colons &= colons - 1) {
+        const std::string_view upToColon =
+            line.substr(0, static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        if (upToColon.ends_with("Loop spin:"))
+            return LineKind::runMarker;
+        average = average || upToColon.ends_with("average:");
+        median = median || upToColon.ends_with("median:");
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::withColon;
+}
+
+void BenchmarkScanner::handleLines(std::string_view lines, BenchmarkReader& reader) {
+    const std::size_t needed = lines.size() / windowSize + 2;
+    if (windows_.size() < needed)
+        windows_.resize(needed);
+    classify_(lines.data(), lines.size(), windows_.data());
+    forEachLine<BenchmarkClasses>(lines, windows_.data(), [&](BlockLine line) {
+        if (line.text.size() >= windowSize) {
+            reader.handleLine(line.text);
+            return;
+        }
+        const std::uint64_t colons = classBits<BenchmarkClasses>(
+            windows_.data(), BenchmarkClasses::colon, line.offset, line.text.size());
+        if (colons != 0)
+            reader.handleLine(line.text, classifyByColons(line.text, colons));
+    });
+}
