@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -37,15 +36,16 @@ private:
 // no word the census takes (two bytes or more) needs a test of its length,
 // and most that are no key meet an empty slot at once.
 inline std::size_t SimdTable::slotOf(std::string_view text) {
-    std::uint16_t head = 0;
-    std::uint16_t tail = 0;
-    unsigned char middle = 0;
+    auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(text[i])); };
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::uint64_t middle = 0;
     if (text.size() >= 2) {
-        std::memcpy(&head, text.data(), 2);
-        std::memcpy(&tail, text.data() + text.size() - 2, 2);
-        middle = static_cast<unsigned char>(text[text.size() / 2]);
+        head = byte(0) | byte(1) << 8;
+        tail = byte(text.size() - 2) | byte(text.size() - 1) << 8;
+        middle = byte(text.size() / 2);
     } else if (!text.empty()) {
-        head = static_cast<unsigned char>(text[0]);
+        head = byte(0);
     }
     std::uint64_t hash = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL ^
                          (middle + (std::uint64_t(text.size()) << 8)) * 0x165667B19E3779F9ULL;
