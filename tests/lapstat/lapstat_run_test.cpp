@@ -213,12 +213,16 @@ TEST(LapstatRun, TrimsNonAsciiWhiteSpaceOffALabelLine) {
 }
 
 // The last line has no line feed and stands in the reader's buffer after
-// lines that were moved to its start; what follows it there is digits of
-// those lines. Its number is its own digits only.
+// lines that were moved to its start; what follows it there is what is left
+// of those lines, digits and blanks in turn. Its number is its own digits
+// only.
 TEST(LapstatRun, ReadsTheDigitsOfALastLineWithoutLineFeed) {
+    std::string filler;
+    for (int i = 0; i < 999; ++i)
+        filler += i % 2 == 0 ? ' ' : '9';
     std::string contents = "Loop spin: 1\ngen_a:\n";
     for (int i = 0; i < 8; ++i)
-        contents += std::string(999, '9') + "\n";
+        contents += filler + "\n";
     ToolRun run = lapstatOn(contents + "average: 12");
     EXPECT_EQ(run.out, opened + reportWithOnly(0, "12.000000", "0.000000"));
     EXPECT_EQ(run.err, "");
