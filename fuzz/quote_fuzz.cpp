@@ -2,6 +2,7 @@
 // quotes, holds no raw control character, and reads back to the very bytes
 // of the line.
 
+#include "append_utf8.h"
 #include "fuzz_support.h"
 #include "quote.h"
 #include "utf8.h"
@@ -38,24 +39,6 @@ std::optional<Decoded> decodeStrictly(std::string_view text, std::size_t pos) {
     if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return std::nullopt;
     return Decoded{code, length};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 char32_t readHex(std::string_view text, std::size_t pos, std::size_t digits) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -185,6 +188,110 @@ TEST(LineReader, ReportsWhyReadingStopped) {
     EXPECT_FALSE(clean.next().has_value());
     EXPECT_EQ(clean.stopError("x"), std::nullopt);
     ::close(fd);
+}
+
+// Writes `contents` into the pipe `fd` in pieces of `piece` bytes, each one
+// only once the pipe is empty, so that a read takes at most one piece; then
+// closes it. It stops early when `readerDone` is set, and gives up after a
+// time limit so that the reader's blocking read ends as well.
+void feedInPieces(int fd, const std::string& contents, std::size_t piece,
+                  const std::atomic<bool>& readerDone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (std::size_t sent = 0; sent < contents.size() && !readerDone;) {
+        int queued = 0;
+        if (::ioctl(fd, FIONREAD, &queued) != 0) {
+            ADD_FAILURE() << "FIONREAD on the pipe failed";
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the reader took no data for 20 s; " << sent << " bytes sent";
+            break;
+        }
+        if (queued != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        std::size_t size = std::min(piece, contents.size() - sent);
+        ssize_t written = ::write(fd, contents.data() + sent, size);
+        if (written <= 0) {
+            ADD_FAILURE() << "write to the pipe failed";
+            break;
+        }
+        sent += static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+}
+
+// Reads `contents` from a pipe that is fed in pieces of `piece` bytes.
+Reading readFedInPieces(const std::string& contents, std::size_t piece, bool inBlocks) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    std::atomic<bool> readerDone = false;
+    std::thread writer(feedInPieces, pipeEnds[1], std::cref(contents), piece, std::cref(readerDone));
+    Reading reading = inBlocks ? readAllInBlocks(pipeEnds[0]) : readAll(pipeEnds[0]);
+    readerDone = true;
+    writer.join();
+    ::close(pipeEnds[0]);
+    return reading;
+}
+
+struct PendingCase {
+    std::string name;
+    std::vector<std::size_t> lineLengths;  // the last line without line feed
+};
+
+// Line i is made of one letter, its own, so that a line that is cut, joined
+// or shifted shows as such.
+Lines linesOfLengths(const std::vector<std::size_t>& lengths) {
+    Lines lines;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        lines.emplace_back(lengths[i], static_cast<char>('a' + i % 26));
+    return lines;
+}
+
+// Lines of one letter each as "5000 b", others as "mixed 123": short enough
+// to show in a failure.
+std::vector<std::string> shapes(const Lines& lines) {
+    std::vector<std::string> result;
+    for (const std::string& line : lines) {
+        bool oneLetter = std::all_of(line.begin(), line.end(), [&](char c) { return c == line[0]; });
+        result.push_back(oneLetter ? std::to_string(line.size()) + " " + line.substr(0, 1)
+                                   : "mixed " + std::to_string(line.size()));
+    }
+    return result;
+}
+
+// When the pending data of a line have to be moved to the buffer's start or
+// need a larger buffer: at 1 byte, half and all of the 4,096-byte buffer,
+// after an empty line that is all the first read holds of line feeds, with
+// reads of any size from 1 byte to all the buffer takes. Every line arrives
+// whole and in order, from a file and from a pipe fed in pieces.
+TEST(LineReader, KeepsPendingDataWholeWhereverTheReadsEnd) {
+    const std::vector<PendingCase> cases = {
+        {"an empty line, then a line past the first read", {0, 5000, 3, 0, 10}},
+        {"1 byte pending in a full buffer", {4094, 3000, 5}},
+        {"half the buffer pending in a full buffer", {2047, 3000, 7}},
+        {"more than half handed out", {2100, 100, 2500, 9}},
+        {"the whole buffer pending, twice", {4096, 8192, 1}},
+        {"all but one byte pending after an empty line", {0, 4095, 4}},
+    };
+    for (const PendingCase& c : cases) {
+        const Lines lines = linesOfLengths(c.lineLengths);
+        std::string contents;
+        for (const std::string& line : lines)
+            contents += line + "\n";
+        contents.pop_back();
+        Reading fromFile = readContents(contents);
+        EXPECT_EQ(shapes(fromFile.lines), shapes(lines)) << c.name << ", from a file";
+        for (std::size_t piece : {1, 100, 2047, 2048, 4095, 4096, 65536}) {
+            for (bool inBlocks : {false, true}) {
+                Reading reading = readFedInPieces(contents, piece, inBlocks);
+                EXPECT_EQ(shapes(reading.lines), shapes(lines))
+                    << c.name << ", pieces of " << piece << (inBlocks ? ", in blocks" : "");
+                EXPECT_EQ(reading.stop, LineReader::Stop::endOfInput) << c.name << ", pieces of " << piece;
+            }
+        }
+    }
 }
 
 }  // namespace

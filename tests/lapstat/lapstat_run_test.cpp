@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -120,6 +124,107 @@ TEST(LapstatRun, TakesALineOfTheLargestLength) {
     std::string longest = "average: 5" + std::string(65535 - 10, ' ');
     ToolRun run = lapstatOn("Loop spin: 1\ngen_a:\n" + longest + "\n");
     EXPECT_EQ(run.out, opened + reportWithGenA("5.000000", "0.000000", "0.000000"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The seven known labels, in the order of the report's blocks.
+const std::array<std::string, 7> knownLabels = {
+    "gen_a:",        "indcpa_keypair:", "indcpa_enc:",   "kyber_keypair_derand:",
+    "kyber_keypair:", "kyber_encaps:",   "kyber_decaps:",
+};
+
+// The report of a run with one run marker in which only the known label
+// number `known` (0 to 6) received values.
+std::string reportWithOnly(std::size_t known, const std::string& average, const std::string& stddev) {
+    std::istringstream lines(reportWithoutValues("0.000000"));
+    std::string report;
+    std::size_t number = 0;
+    for (std::string line; std::getline(lines, line); ++number) {
+        if (number / 2 == known)
+            line = line.substr(0, line.rfind(": ") + 2) + (number % 2 == 0 ? average : stddev);
+        report += line + "\n";
+    }
+    return report;
+}
+
+// Every one-byte change of a known label, at every offset, names another
+// label: the values under it reach no known block. The label itself, last
+// in the file, shows that the same lines do count for it.
+TEST(LapstatRun, TakesOnlyTheWholeKnownLabel) {
+    for (std::size_t known = 0; known < knownLabels.size(); ++known) {
+        const std::string& label = knownLabels[known];
+        std::string contents = "Loop spin: 1\n";
+        for (std::size_t offset = 0; offset < label.size(); ++offset) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string changed = label;
+                changed[offset] = static_cast<char>(byte);
+                if (changed != label && std::find(knownLabels.begin(), knownLabels.end(),
+                                                  changed) == knownLabels.end())
+                    contents += changed + "\naverage: 7\n";
+            }
+        }
+        contents += label + "\naverage: 5\n";
+        ToolRun run = lapstatOn(contents);
+        EXPECT_EQ(run.out, opened + reportWithOnly(known, "5.000000", "0.000000")) << label;
+        EXPECT_EQ(run.err, "") << label;
+        EXPECT_EQ(run.exitStatus, 0) << label;
+    }
+}
+
+// The digits end at the first byte of a non-ASCII character (or at a byte
+// outside UTF-8) right after them, wherever it falls in the eight bytes
+// from the number's start; after a blank, the unit is not looked at.
+TEST(LapstatRun, EndsTheNumberAtANonAsciiUnit) {
+    for (std::string digits : {"8", "48", "248", "0248", "00248", "000248", "0000248", "00000248",
+                               "248 "}) {
+        std::string contents = "Loop spin: 1\ngen_a:\n";
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            contents += "average: " + digits + static_cast<char>(byte) + "\xB5s/op\n";
+        ToolRun run = lapstatOn(contents);
+        std::string sum = std::to_string(128 * std::stoi(digits)) + ".000000";
+        EXPECT_EQ(run.out, opened + reportWithOnly(0, sum, "0.000000")) << digits;
+        EXPECT_EQ(run.err, "") << digits;
+        EXPECT_EQ(run.exitStatus, 0) << digits;
+    }
+}
+
+// A label line is trimmed of Unicode white space, also of characters whose
+// last byte, 0x80 or 0x85 or 0xA0, is a continuation byte.
+TEST(LapstatRun, TrimsNonAsciiWhiteSpaceOffALabelLine) {
+    const std::vector<std::string> endings = {
+        "\xE3\x80\x80",                  // U+3000
+        "\xE2\x80\x80",                  // U+2000
+        "\xE1\x9A\x80",                  // U+1680
+        "\xC2\x85",                      // U+0085
+        "\xC2\xA0",                      // U+00A0
+        "\xE3\x80\x80 \t\xC2\xA0\xE2\x80\x80\r",
+    };
+    for (const std::string& ending : endings) {
+        ToolRun run = lapstatOn("Loop spin: 1\nkyber_keypair_derand:" + ending + "\naverage: 5\n" +
+                                ending + "gen_a:" + ending + "\naverage: 3\n");
+        std::string report = reportWithOnly(3, "5.000000", "0.000000");
+        EXPECT_EQ(run.out, opened + "gen_a avg: 3.000000\ngen_a stddev: 0.000000\n" +
+                               report.substr(report.find("indcpa keypair")))
+            << testing::PrintToString(ending);
+        EXPECT_EQ(run.err, "") << testing::PrintToString(ending);
+        EXPECT_EQ(run.exitStatus, 0) << testing::PrintToString(ending);
+    }
+}
+
+// The last line has no line feed and stands in the reader's buffer after
+// lines that were moved to its start; what follows it there is what is left
+// of those lines, digits and blanks in turn. Its number is its own digits
+// only.
+TEST(LapstatRun, ReadsTheDigitsOfALastLineWithoutLineFeed) {
+    std::string filler;
+    for (int i = 0; i < 999; ++i)
+        filler += i % 2 == 0 ? ' ' : '9';
+    std::string contents = "Loop spin: 1\ngen_a:\n";
+    for (int i = 0; i < 8; ++i)
+        contents += filler + "\n";
+    ToolRun run = lapstatOn(contents + "average: 12");
+    EXPECT_EQ(run.out, opened + reportWithOnly(0, "12.000000", "0.000000"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, 0);
 }

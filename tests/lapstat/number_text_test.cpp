@@ -1,5 +1,6 @@
 // The number text of a value line, and its value read on the way, against
-// the text found plainly and the general parser.
+// the text found plainly and the general parser. What stands after the
+// line's end in memory, as in the line reader's buffer, is never part of it.
 
 #include "job_pieces.h"
 #include "number_parser.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -90,6 +92,19 @@ TEST(NumberText, ReadsEveryShortDigitTextAsTheParserDoes) {
                 }
             }
         }
+    }
+}
+
+// Lines from "average:" alone to 16 digits, each a view into a buffer in
+// which a digit and a blank follow the line: a reading past the line's end
+// would take the digit and stop at the blank.
+TEST(NumberText, EndsWithTheLine) {
+    const std::string digits = "1234567890123456";
+    for (std::size_t length = 8; length <= 9 + digits.size(); ++length) {
+        const std::string buffer = ("average: " + digits).substr(0, length) + "7 cycles";
+        const std::string_view line(buffer.data(), length);
+        const std::string_view expected = line.size() > 9 ? line.substr(9) : "";
+        EXPECT_EQ(numberText(line).text, expected) << line;
     }
 }
 
