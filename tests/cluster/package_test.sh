@@ -2,14 +2,15 @@
 # The .deb and .rpm that CPack makes of this build: their fields, their
 # files (both tools, both manual pages, the README and the module file, all
 # under /usr), a dependency on the C library alone (none for static tools),
-# and the .deb's opsieve, unpacked into a temporary root, at work.
+# the .deb's opsieve, unpacked into a temporary root, at work, and what
+# lintian and rpmlint say of both.
 # Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS
 set -euo pipefail
 cpack=$1 build=$2 examples=$3 version=$4 static=$5
 here=$(dirname "$0")
 . "$here/common.sh"
 
-require "dpkg-dev rpm" dpkg-deb dpkg-shlibdeps rpm rpmbuild
+require "dpkg-dev rpm lintian rpmlint gpg" dpkg-deb dpkg-shlibdeps rpm rpmbuild rpmsign lintian rpmlint gpg
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
@@ -20,10 +21,14 @@ rpm=$(echo "$work"/packages/*.rpm)
 
 expected_files="/usr/bin/lapstat
 /usr/bin/opsieve
-/usr/share/doc/opsieve_lapstat/README.md
-/usr/share/man/man1/lapstat.1
-/usr/share/man/man1/opsieve.1
+/usr/share/doc/opsieve-lapstat/README.md
+/usr/share/doc/opsieve-lapstat/changelog.gz
+/usr/share/doc/opsieve-lapstat/copyright
+/usr/share/man/man1/lapstat.1.gz
+/usr/share/man/man1/opsieve.1.gz
 /usr/share/modulefiles/opsieve-lapstat/$version.lua"
+# Static tools tell lintian that they are static on purpose.
+[ "$static" != 1 ] || expected_files=$(sort <<<"$expected_files"$'\n'/usr/share/lintian/overrides/opsieve-lapstat)
 deb_files=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $6); print $6 }' | sort)
 rpm_files=$(rpm -qp --queryformat '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" | awk '/^-/ { print $2 }' | sort)
 [ "$deb_files" = "$expected_files" ] || fail "files of the .deb:"$'\n'"$deb_files"
@@ -62,6 +67,36 @@ grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefil
   fail "the .deb's opsieve ended with status $?"
 diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsieve printed another census"
 
+# lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
+# site signs it (here with a key made for the test, known to an rpm
+# database of the test's own), and only the warnings the README explains.
+grep -qxF "License: $license" "$work/root/usr/share/doc/opsieve-lapstat/copyright" ||
+  fail "the copyright file does not name the licence $license"
+# (Its standard error holds at most a notice about running as root.)
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
+  fail "lintian: $(cat "$work/lintian.log" "$work/lintian.err")"
+[ ! -s "$work/lintian.log" ] || fail "lintian: $(cat "$work/lintian.log")"
+mkdir -m 700 "$work/gnupg" "$work/home" "$work/signed"
+export GNUPGHOME=$work/gnupg
+gpg --batch --passphrase '' --quick-gen-key 'Site packager <packager@example.org>' ed25519 sign never \
+  >"$work/gpg.log" 2>&1 || fail "gpg: $(cat "$work/gpg.log")"
+cp "$rpm" "$work/signed/"
+signed=$work/signed/$(basename "$rpm")
+rpmsign --addsign --define "__gpg $(type -P gpg)" --define '_gpg_name Site packager' "$signed" \
+  </dev/null >"$work/rpmsign.log" 2>&1 || fail "rpmsign: $(cat "$work/rpmsign.log")"
+gpg --export --armor >"$work/key.asc"
+rpm --dbpath "$work/rpmdb" --import "$work/key.asc" || fail "rpm --import of the test's key"
+echo "%_dbpath $work/rpmdb" >"$work/home/.rpmmacros"
+explained="no-url-tag|invalid-license|no-manual-page-for-binary|manpage-not-compressed bz2"
+filter=()
+if [ "$static" = 1 ]; then
+  filter=(-r "$examples/../packaging/opsieve-lapstat-static.rpmlintrc")
+  explained+="|position-independent-executable-suggested"
+fi
+HOME=$work/home rpmlint "${filter[@]}" "$signed" >"$work/rpmlint.log" 2>&1 || fail "rpmlint: $(cat "$work/rpmlint.log")"
+grep -E ': [EW]: ' "$work/rpmlint.log" | grep -vE ": W: ($explained)( |\$)" &&
+  fail "rpmlint, beyond the warnings the README explains: $(cat "$work/rpmlint.log")"
+
 echo "$(basename "$deb"): Depends: ${depends:-(nothing)}"
 echo "$(basename "$rpm"): License: $license; requires:"
 echo "${requires:-(nothing)}"
@@ -69,3 +104,5 @@ echo "files of both:"
 echo "$expected_files"
 echo "the .deb's opsieve on kernel.txt:"
 cat "$work/census"
+echo "lintian: nothing to say; rpmlint on the signed .rpm:"
+grep -E ': [EW]: |errors' "$work/rpmlint.log"

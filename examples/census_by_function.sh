@@ -1,0 +1,60 @@
+#!/bin/sh
+# census_by_function.sh LISTING: the census of each function of an objdump
+# listing, one line per function, most instructions first:
+#   SIMD TOTAL SHARE NAME   (SHARE = SIMD / TOTAL in per cent, - when TOTAL is 0)
+# A function is the lines after its "<name>:" header up to the next header or
+# section line; opsieve counts each one (one opsieve per core at a time).
+# Lines outside functions (the file header, for one) are not shown.
+set -u
+me=census_by_function.sh
+listing=${1:-}
+[ -n "$listing" ] || { echo "usage: $me LISTING" >&2; exit 2; }
+[ -f "$listing" ] && [ -r "$listing" ] || { echo "$me: cannot read $listing" >&2; exit 1; }
+[ -s "$listing" ] || { echo "$me: $listing is empty" >&2; exit 1; }
+command -v opsieve >/dev/null || { echo "$me: opsieve is not on PATH" >&2; exit 1; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/census_by_function.XXXXXX") || exit 1
+trap 'rm -rf "$tmp"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Function N's lines go to $tmp/N.txt; $tmp/names holds "N name" lines.
+awk -v dir="$tmp" '
+  /^[0-9a-f]+ <.*>:$/ {
+    if (out != "") close(out)
+    n++
+    name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name)
+    print n, name > (dir "/names")
+    out = dir "/" n ".txt"
+    printf "" > out
+    next
+  }
+  /^Disassembly of section .*:$/ { if (out != "") close(out); out = ""; next }
+  out != "" { print > out }
+' "$listing" || { echo "$me: cannot split $listing" >&2; exit 1; }
+[ -s "$tmp/names" ] || { echo "$me: no function header (<name>:) in $listing" >&2; exit 1; }
+
+cores=$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)
+for f in "$tmp"/*.txt; do printf '%s\n' "$f"; done |
+  xargs -n 32 -P "$cores" sh -c '
+    for f; do opsieve "$f" >"$f.census" 2>/dev/null || exit 255; done' sh ||
+  { echo "$me: opsieve failed on a function of $listing" >&2; exit 1; }
+
+# "TOTAL N SIMD NAME", sorted by total (ties in listing order), then printed.
+awk -v dir="$tmp" '{
+    n = $1; name = $0; sub(/^[0-9]+ /, "", name)
+    census = dir "/" n ".txt.census"; simd = total = ""
+    while ((getline line < census) > 0) {
+      if (line ~ /^[0-9]+ SIMD instructions$/) simd = line + 0
+      if (line ~ /^[0-9]+ Total instructions$/) total = line + 0
+    }
+    close(census)
+    if (simd == "" || total == "") { print "no census of " name > "/dev/stderr"; exit 1 }
+    print total, n, simd, name
+  }' "$tmp/names" >"$tmp/rows" || { echo "$me: opsieve gave no census" >&2; exit 1; }
+sort -k1,1nr -k2,2n "$tmp/rows" | awk '{
+    total = $1; simd = $3; name = $0; sub(/^[0-9]+ [0-9]+ [0-9]+ /, "", name)
+    share = total > 0 ? sprintf("%.1f%%", 100 * simd / total) : "-"
+    printf "%d %d %s %s\n", simd, total, share, name
+  }'

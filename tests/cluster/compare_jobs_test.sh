@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The before-and-after comparison: on job outputs of the stand-in benchmark,
+# the same output twice (no difference) and against a copy with every value
+# doubled (a difference, ratio 2); on small hand-made outputs, Welch's t,
+# its degrees of freedom and the verdict at 95 % as worked out by hand, one
+# of them between two rows of the t table; bad inputs fail with a message.
+# Usage: compare_jobs_test.sh SCRIPT LAPSTAT STAND_IN
+set -euo pipefail
+script=$1 lapstat=$2 stand_in=$3
+here=$(dirname "$0")
+. "$here/common.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/compare-jobs-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/copies"
+ln -s "$lapstat" "$work/bin/lapstat"
+export PATH=$work/bin:$PATH
+
+# compare BEFORE AFTER: the recipe's output; fails on a status other than 0.
+compare() {
+  sh "$script" "$1" "$2" || fail "$script $1 $2 ended with status $?"
+}
+
+# row OUTPUT TEST: the fields of the test's row after its name, blanks squeezed.
+row() {
+  awk -v test="$2" '$1 == test { $1 = ""; sub(/^ /, ""); print }' <<<"$1"
+}
+
+# Five runs of the stand-in, as the job script writes them.
+for run in 1 2 3 4 5; do
+  echo "Loop spin: $run"
+  SPEED_COPY_DIR=$work/copies "$stand_in" || fail "the stand-in benchmark ended with status $?"
+done >"$work/before.out"
+awk '$1 == "average:" { $2 = 2 * $2 } { print }' "$work/before.out" >"$work/doubled.out"
+report=$("$lapstat" "$work/before.out" 2>/dev/null)
+tests="gen_a indcpa_keypair indcpa_enc keypair_derand keypair encaps decaps"
+
+same=$(compare "$work/before.out" "$work/before.out")
+doubled=$(compare "$work/before.out" "$work/doubled.out")
+echo "$same"
+echo "$doubled"
+grep -qxF "# before: $work/before.out, 5 runs; after: $work/doubled.out, 5 runs" <<<"$doubled" ||
+  fail "no header with both files and their run counts:"$'\n'"$doubled"
+grep -qF "95 % confidence" <<<"$doubled" || fail "the confidence is not stated:"$'\n'"$doubled"
+i=0
+for test in $tests; do
+  i=$((i + 1))
+  avg=$(sed -n "$((2 * i))p" <<<"$report" | awk '{ print $NF }')
+  sd=$(sed -n "$((2 * i + 1))p" <<<"$report" | awk '{ print $NF }')
+  [ "$(row "$same" "$test")" = "$avg $sd $avg $sd 1.0000 0.000 8.0 no difference proven" ] ||
+    fail "$test, the same output twice: $(row "$same" "$test")"
+  read -r b_avg b_sd a_avg a_sd ratio t df verdict <<<"$(row "$doubled" "$test")"
+  [ "$b_avg $b_sd" = "$avg $sd" ] || fail "$test before: $b_avg $b_sd, lapstat says $avg $sd"
+  awk -v a="$a_avg" -v b="$avg" 'BEGIN { exit !(a > 2 * b - 0.0000015 && a < 2 * b + 0.0000015) }' ||
+    fail "$test after: $a_avg, not twice $avg"
+  [ "$ratio $verdict" = "2.0000 difference" ] || fail "$test doubled: ratio $ratio, $verdict"
+done
+
+# job RUN... : a job output whose every test gets the value RUN in that run.
+job() {
+  local run=0 value label
+  for value in "$@"; do
+    run=$((run + 1))
+    echo "Loop spin: $run"
+    for label in gen_a indcpa_keypair indcpa_enc kyber_keypair_derand kyber_keypair kyber_encaps kyber_decaps; do
+      printf '%s: \nmedian: %s cycles/ticks\naverage: %s cycles/ticks\n\n' "$label" "$value" "$value"
+    done
+  done
+}
+# Before, after, and the row expected for each test: sample variances 1 and
+# 1 (t 3.674, df 4); the same with a smaller shift (t 1.837 < 2.776); and df
+# 4.8 with t 2.689, beyond the quantile for 5 (2.571) but not for 4 (2.776).
+cases=(
+  "1 2 3|4 5 6|2.000000 0.816497 5.000000 0.816497 2.5000 3.674 4.0 difference"
+  "1 2 3|2.5 3.5 4.5|2.000000 0.816497 3.500000 0.816497 1.7500 1.837 4.0 no difference proven"
+  "10 12 14|12 17 22 27 32|12.000000 1.632993 22.000000 7.071068 1.8333 2.689 4.8 no difference proven"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r before after expected <<<"$case"
+  # shellcheck disable=SC2086
+  job $before >"$work/hand-before.out"
+  # shellcheck disable=SC2086
+  job $after >"$work/hand-after.out"
+  out=$(compare "$work/hand-before.out" "$work/hand-after.out")
+  for test in $tests; do
+    [ "$(row "$out" "$test")" = "$expected" ] ||
+      fail "$test, runs $before against $after: $(row "$out" "$test"), expected $expected"
+  done
+  echo "runs $before against $after: $expected"
+done
+
+# Bad inputs: a message, nothing on standard output, a status other than 0.
+: >"$work/empty.out"
+job 5 >"$work/one_run.out"
+for inputs in "" "$work/before.out" "$work/missing.out $work/before.out" "$work/before.out $work/empty.out" \
+  "$work/one_run.out $work/before.out"; do
+  status=0
+  # shellcheck disable=SC2086
+  sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
+  [ ! -s "$work/out" ] || fail "output on '$inputs': $(cat "$work/out")"
+  grep -qE 'usage|cannot read|empty|runs' "$work/err" || fail "no clear message on '$inputs': $(cat "$work/err")"
+  echo "'$inputs': $(cat "$work/err")"
+done
