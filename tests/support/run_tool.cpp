@@ -52,7 +52,14 @@ int openOrDie(const std::string& path, int flags) {
     return fd;
 }
 
+// The emulator's command line in a cross build, empty in a native one.
+const std::vector<std::string> toolEmulator{TOOL_EMULATOR};
+
 }  // namespace
+
+bool toolsRunUnderEmulator() {
+    return !toolEmulator.empty();
+}
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
                 const ToolRunOptions& options) {
@@ -62,6 +69,13 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     std::vector<std::string> argv = options.argv.value_or(std::vector<std::string>{program});
     if (!options.argv)
         argv.insert(argv.end(), args.begin(), args.end());
+    std::string executable = program;
+    if (toolsRunUnderEmulator()) {
+        if (options.argv)
+            ADD_FAILURE() << "under an emulator the tool's argument vector begins with its path";
+        executable = toolEmulator.front();
+        argv.insert(argv.begin(), toolEmulator.begin(), toolEmulator.end());
+    }
     std::vector<std::string> env = mergedEnvironment(options.env);
     std::vector<char*> argvPointers = pointers(argv);
     std::vector<char*> envPointers = pointers(env);
@@ -92,7 +106,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         if (options.withoutFileOverride && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
                                             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
             ::_exit(126);
-        ::execve(program.c_str(), argvPointers.data(), envPointers.data());
+        ::execve(executable.c_str(), argvPointers.data(), envPointers.data());
         ::_exit(127);
     }
 
