@@ -1,10 +1,9 @@
 # The packages of a cross build: named for the target's architecture (CPack
 # would ask the build machine's dpkg and uname), stripped by its strip, and
-# the .deb's dependency on
-# the C library made without dpkg-shlibdeps, which finds a library's package
-# through dpkg, where the target's C library is only the cross compiler's
-# copy (libc6-<arch>-cross). cross_package_depends.cmake reads it from the
-# built tools when cpack runs.
+# the .deb's dependency on the C library made without dpkg-shlibdeps, which
+# finds a library's package through dpkg, where the target's C library is
+# only the cross compiler's copy (libc6-<arch>-cross).
+# cross_package_depends.cmake reads it from the built tools when cpack runs.
 if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()

@@ -1,9 +1,8 @@
 # Shared by the toolchain files beside it: Debian's cross compiler for
 # CROSS_TRIPLE (g++-<triple> and gcc-<triple>, with the C library under
-# /usr/<triple>), and
-# qemu-user (QEMU_PROGRAM) to run what it builds, so that CTest and the tests
-# start every built program through the emulator rather than through a
-# binfmt registration of the machine.
+# /usr/<triple>), and qemu-user (QEMU_PROGRAM) to run what it builds, so
+# that CTest and the tests start every built program through the emulator
+# rather than through a binfmt registration of the machine.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${CROSS_TRIPLE}-g++)
 set(CMAKE_C_COMPILER ${CROSS_TRIPLE}-gcc)  # GoogleTest's project enables C
