@@ -1,5 +1,7 @@
-# GoogleTest for the tests: the installed one wherever there is one, else the
-# release below, downloaded into the build folder. Without either the
+# GoogleTest for the tests: the installed one wherever there is one, else
+# the sources in FETCHCONTENT_SOURCE_DIR_GOOGLETEST when that is set (the
+# cross builds take Debian's /usr/src/googletest), else the release below,
+# downloaded into the build folder. Without either the
 # configuration stops and says what to do, since a test command that builds
 # no tests would still end in "100% tests passed".
 set(GOOGLETEST_URL "https://github.com/google/googletest/archive/refs/tags/v1.14.0.tar.gz"
@@ -9,7 +11,7 @@ set(GOOGLETEST_SHA256 8ad598c73ad796e0d8280b082cebd82a630d73e73cd3c70057938a6501
 
 find_package(GTest QUIET)
 set(googletest_source ${GOOGLETEST_URL})
-if(NOT GTest_FOUND)
+if(NOT GTest_FOUND AND NOT FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
   # Downloaded here rather than by FetchContent, whose failure is a bare
   # build error: this one names the way out.
   set(googletest_source ${CMAKE_BINARY_DIR}/_deps/googletest.tar.gz)
@@ -47,3 +49,10 @@ FetchContent_Declare(googletest
 set(INSTALL_GTEST OFF)
 set(BUILD_GMOCK OFF)
 FetchContent_MakeAvailable(googletest)
+# Built from its sources, GoogleTest is not this project's code: a warning
+# that a compiler finds in it does not fail the build.
+foreach(target gtest gtest_main)
+  if(TARGET ${target})
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
+endforeach()

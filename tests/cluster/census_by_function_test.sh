@@ -5,9 +5,10 @@
 # here; the functions and the lines outside them add up to the whole
 # listing's census; the rows are sorted by total; bad inputs fail with a
 # message; the temporary files go, also when the run is interrupted.
-# Usage: census_by_function_test.sh SCRIPT OPSIEVE
+# Usage: census_by_function_test.sh SCRIPT OPSIEVE [EMULATOR...]
 set -euo pipefail
 script=$1 opsieve=$2
+emulator=("${@:3}")
 here=$(dirname "$0")
 . "$here/common.sh"
 
@@ -15,7 +16,8 @@ require "gcc binutils" gcc objdump
 work=$(mktemp -d "${TMPDIR:-/tmp}/census-by-function-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/tmp"
-ln -s "$opsieve" "$work/bin/opsieve"
+tool_on_path "$work/bin" "$opsieve" "${emulator[@]}"
+opsieve=$work/bin/opsieve
 export PATH=$work/bin:$PATH TMPDIR=$work/tmp
 
 cat >"$work/kernels.c" <<'EOF'

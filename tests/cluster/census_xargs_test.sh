@@ -2,9 +2,10 @@
 # The README's xargs fan-out on one machine, over listings that objdump
 # makes of a few of this machine's programs: each census as a direct run of
 # opsieve gives it, collected by the README's grep line.
-# Usage: census_xargs_test.sh XARGS_SCRIPT OPSIEVE README
+# Usage: census_xargs_test.sh XARGS_SCRIPT OPSIEVE README [EMULATOR...]
 set -euo pipefail
 xargs_script=$1 opsieve=$2 readme=$3
+emulator=("${@:4}")
 here=$(dirname "$0")
 . "$here/common.sh"
 . "$here/census_checks.sh"
@@ -14,7 +15,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/census-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 make_listings "$work"
 mkdir "$work/bin"
-ln -s "$opsieve" "$work/bin/opsieve"
+# On the PATH and in the direct runs; in a cross build, the emulator running it.
+tool_on_path "$work/bin" "$opsieve" "${emulator[@]}"
+opsieve=$work/bin/opsieve
 (cd "$work" && PATH=$work/bin:$PATH bash "$xargs_script") || fail "$xargs_script ended with status $?"
 echo "the README's grep line collected:"
 check_census "$work"

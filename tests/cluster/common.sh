@@ -48,3 +48,17 @@ wait_for() {
     sleep 0.2
   done
 }
+
+# tool_on_path DIR PROGRAM [EMULATOR...]: DIR/<PROGRAM's name> runs PROGRAM;
+# in a cross build, through the emulator the build names.
+tool_on_path() {
+  local dir=$1 program=$2 link
+  shift 2
+  link=$dir/$(basename "$program")
+  if [ $# -eq 0 ]; then
+    ln -s "$program" "$link"
+  else
+    printf '#!/bin/bash\nexec %s"$@"\n' "$(printf '%q ' "$@" "$program")" >"$link"
+    chmod +x "$link"
+  fi
+}

@@ -4,16 +4,19 @@
 # doubled (a difference, ratio 2); on small hand-made outputs, Welch's t,
 # its degrees of freedom and the verdict at 95 % as worked out by hand, one
 # of them between two rows of the t table; bad inputs fail with a message.
-# Usage: compare_jobs_test.sh SCRIPT LAPSTAT STAND_IN
+# Usage: compare_jobs_test.sh SCRIPT LAPSTAT STAND_IN [EMULATOR...]
 set -euo pipefail
 script=$1 lapstat=$2 stand_in=$3
+emulator=("${@:4}")
 here=$(dirname "$0")
 . "$here/common.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-jobs-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/copies"
-ln -s "$lapstat" "$work/bin/lapstat"
+tool_on_path "$work/bin" "$lapstat" "${emulator[@]}"
+tool_on_path "$work/bin" "$stand_in" "${emulator[@]}"
+lapstat=$work/bin/lapstat stand_in=$work/bin/$(basename "$stand_in")
 export PATH=$work/bin:$PATH
 
 # compare BEFORE AFTER: the recipe's output; fails on a status other than 0.

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # The .deb and .rpm that CPack makes of this build: their fields, their
 # files (both tools, both manual pages, the README and the module file, all
-# under /usr), a dependency on the C library alone (none for static tools),
-# the .deb's opsieve, unpacked into a temporary root, at work, and what
-# lintian and rpmlint say of both.
-# Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS
+# under /usr), their architecture, a dependency on the C library alone
+# (none for static tools), the .deb's opsieve, unpacked into a temporary
+# root, at work (through the emulator, in a cross build), and what lintian
+# and rpmlint say of both.
+# Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS PROCESSOR [EMULATOR...]
 set -euo pipefail
-cpack=$1 build=$2 examples=$3 version=$4 static=$5
+cpack=$1 build=$2 examples=$3 version=$4 static=$5 processor=$6
+emulator=("${@:7}")
 here=$(dirname "$0")
 . "$here/common.sh"
 
-require "dpkg-dev rpm lintian rpmlint gpg" dpkg-deb dpkg-shlibdeps rpm rpmbuild rpmsign lintian rpmlint gpg
+require "dpkg-dev rpm lintian rpmlint gpg file" dpkg-deb dpkg-shlibdeps rpm rpmbuild rpmsign lintian \
+  rpmlint gpg file
+
+# The names of the processor in each package format, its dynamic loader, and
+# how file(1) names its machine code.
+case $processor in
+  x86_64) deb_arch=amd64 rpm_arch=x86_64 loader=ld-linux-x86-64.so.2 machine=x86-64 ;;
+  aarch64) deb_arch=arm64 rpm_arch=aarch64 loader=ld-linux-aarch64.so.1 machine="ARM aarch64" ;;
+  ppc64le) deb_arch=ppc64el rpm_arch=ppc64le loader=ld64.so.2 machine="64-bit PowerPC" ;;
+  s390x) deb_arch=s390x rpm_arch=s390x loader=ld64.so.1 machine="IBM S/390" ;;
+  *) fail "no package architecture known for the processor $processor" ;;
+esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
@@ -44,10 +57,13 @@ summary=$(dpkg-deb -f "$deb" Description | head -n 1)
 [ "$(rpm -qp --queryformat '%{NAME} %{VERSION} %{SUMMARY}' "$rpm")" = "opsieve-lapstat $version $summary" ] ||
   fail "rpm fields: $(rpm -qip "$rpm")"
 license=$(rpm -qp --queryformat '%{LICENSE}' "$rpm")
+deb_arch_field=$(dpkg-deb -f "$deb" Architecture) rpm_arch_field=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
+[ "$deb_arch_field" = "$deb_arch" ] || fail "deb architecture $deb_arch_field in place of $deb_arch"
+[ "$rpm_arch_field" = "$rpm_arch" ] || fail "rpm architecture $rpm_arch_field in place of $rpm_arch"
 [ -n "$license" ] && [ "$license" != unknown ] || fail "rpm licence: $license"
 
 # What the packages need of the system: the C library (whose package also
-# holds libm and the dynamic loader), or nothing at all.
+# holds the dynamic loader), or nothing at all.
 depends=$(dpkg-deb -f "$deb" Depends)
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 if [ "$static" = 1 ]; then
@@ -56,14 +72,24 @@ if [ "$static" = 1 ]; then
 else
   [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "the .deb depends on $depends"
   [ -n "$requires" ] || fail "the .rpm requires nothing, not even the C library"
-  grep -qvE '^(libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2|rtld)\(' <<<"$requires" &&
-    fail "the .rpm requires more than the C library: $requires"
+  grep -qvE "^(libc\\.so\\.6|${loader//./\\.}|rtld)\\(" <<<"$requires" &&
+    fail "the .rpm requires more than the C library and $loader: $requires"
 fi
 
 dpkg-deb -x "$deb" "$work/root"
 grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua" ||
   fail "module file of the .deb: $(cat "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua")"
-(cd "$examples" && "$work/root/usr/bin/opsieve" kernel.txt 2>/dev/null) >"$work/census" ||
+# Each tool is the processor's code, started by its loader (or static).
+for tool in opsieve lapstat; do
+  description=$(file -b "$work/root/usr/bin/$tool")
+  [[ $description == *"$machine"* ]] || fail "the .deb's $tool is not $machine code: $description"
+  if [ "$static" = 1 ]; then
+    [[ $description == *"statically linked"* ]] || fail "the .deb's $tool is not static: $description"
+  else
+    [[ $description == *"interpreter /"*"/$loader,"* ]] || fail "the .deb's $tool is not for $loader: $description"
+  fi
+done
+(cd "$examples" && "${emulator[@]}" "$work/root/usr/bin/opsieve" kernel.txt 2>/dev/null) >"$work/census" ||
   fail "the .deb's opsieve ended with status $?"
 diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsieve printed another census"
 

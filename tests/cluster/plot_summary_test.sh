@@ -3,9 +3,10 @@
 # and error bars are, as gnuplot's own data table of the plot shows them,
 # the averages and deviations of the summary (tests without values get no
 # bar); bad inputs and a missing gnuplot fail with a message.
-# Usage: plot_summary_test.sh SCRIPT LAPSTAT EXAMPLES
+# Usage: plot_summary_test.sh SCRIPT LAPSTAT EXAMPLES [EMULATOR...]
 set -euo pipefail
 script=$1 lapstat=$2 examples=$3
+emulator=("${@:4}")
 here=$(dirname "$0")
 . "$here/common.sh"
 
@@ -26,6 +27,8 @@ shift 2
 exec "$real_gnuplot" -c "$work/program.gp" "\$@"
 EOF
 chmod +x "$work/bin/gnuplot"
+tool_on_path "$work/bin" "$lapstat" "${emulator[@]}"
+lapstat=$work/bin/lapstat
 
 # png_size FILE: "WIDTH HEIGHT" of a PNG whose signature, first chunk (IHDR)
 # and last chunk (IEND) are in place; fails otherwise.

@@ -1,6 +1,7 @@
 // Stands in for the Kyber speed benchmark in the Slurm job tests. It times
-// real work with the processor's cycle counter and prints, in the
-// benchmark's shape, a label line and a "median:" and an "average:" line in
+// real work with the system's steady clock, in nanoseconds (the benchmark
+// counts the processor's cycles, which no portable interface reads), and
+// prints, in the benchmark's shape, a label line and a "median:" and an "average:" line in
 // cycles/ticks for each operation. The timings differ from run to run, so
 // each run also keeps a copy of what it printed in the folder named by
 // SPEED_COPY_DIR, as run-1.txt, run-2.txt, ... (the first name not taken).
@@ -8,10 +9,9 @@
 // With SPEED_STALL_RUN=N the N-th run prints its first block and then waits
 // for a signal, so that a test can cancel a job in the middle of a run.
 
-#include <x86intrin.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +41,12 @@ constexpr int repetitions = 101;
 
 // Where each timed result goes, so that the work is not optimised away.
 volatile std::uint64_t sink = 1;
+
+std::uint64_t ticks() {
+    auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
+}
 
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -86,9 +92,9 @@ std::uint64_t work(int rounds, std::uint64_t seed) {
 std::string timeOperation(const Operation& operation) {
     std::vector<std::uint64_t> cycles(repetitions);
     for (auto& c : cycles) {
-        std::uint64_t start = __rdtsc();
+        std::uint64_t start = ticks();
         sink = work(operation.rounds, sink + 1);
-        c = __rdtsc() - start;
+        c = ticks() - start;
     }
     std::uint64_t total = 0;
     for (auto c : cycles)

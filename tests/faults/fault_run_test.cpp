@@ -270,6 +270,28 @@ TEST_P(FaultRun, KeepsTheOrderOfBothStreamsOnOneSlowNonBlockingPipe) {
     EXPECT_EQ(withoutTimeStamps(reader.out()), withoutTimeStamps(expected.out));
 }
 
+// Opens the FIFO for writing once a reader has opened it, as a blocking
+// open does, but gives up after `limit` (-1, errno ENXIO) rather than wait
+// for ever for a reader that never comes.
+int openFifoForWriting(const std::string& fifo, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            // The writes wait for the reader to make room.
+            int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        }
+        if ((errno != ENXIO && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // A FIFO delivers what its writer has written so far: lines arrive cut at
 // every place, and the run must come out as from the regular file.
 TEST_P(FaultRun, ReadsAFifoFedInSmallPiecesWithPauses) {
@@ -278,12 +300,21 @@ TEST_P(FaultRun, ReadsAFifoFedInSmallPiecesWithPauses) {
     const std::string fifo = regular.folder() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] {
-        int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
+        // A tool that ends before reading everything makes a write fail
+        // with EPIPE, rather than end the test with the broken-pipe signal.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        const std::chrono::seconds limit(30);
+        int fd = openFifoForWriting(fifo, limit);
+        ASSERT_GE(fd, 0) << "the tool did not open " << fifo << " for reading within "
+                         << limit.count() << " s: " << std::strerror(errno);
         std::string_view rest = contents;
         for (std::size_t i = 0; !rest.empty(); ++i) {
             std::size_t piece = std::min<std::size_t>(1 + i % 37, rest.size());
-            ASSERT_EQ(::write(fd, rest.data(), piece), static_cast<ssize_t>(piece));
+            ASSERT_EQ(::write(fd, rest.data(), piece), static_cast<ssize_t>(piece))
+                << "write to " << fifo << ": " << std::strerror(errno);
             rest.remove_prefix(piece);
             if (i % 8 == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -38,6 +38,8 @@ void expectFatal(const ToolRun& run, const std::string& message) {
 
 TEST_P(FrameRun, WritesTheUsageWithoutAPathArgument) {
     expectFatal(runTool(GetParam().program, {}), GetParam().usage);
+    if (toolsRunUnderEmulator())
+        return;  // the emulator hands the tool its path as entry 0
     ToolRunOptions emptyVector;
     emptyVector.argv = std::vector<std::string>{};
     expectFatal(runTool(GetParam().program, {}, emptyVector), GetParam().usage);

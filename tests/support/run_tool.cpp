@@ -12,8 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <linux/capability.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +54,41 @@ int openOrDie(const std::string& path, int flags) {
     return fd;
 }
 
+// The emulator's command line in a cross build, empty in a native one.
+const std::vector<std::string> toolEmulator{TOOL_EMULATOR};
+
+// The longest a tool may run: far beyond any run of the tests, also under
+// an emulator, so that a tool that hangs fails its test instead of holding
+// it until CTest's own time limit.
+constexpr int toolTimeLimitSeconds = 60;
+
+// Waits for the tool to end, killing it once it has run past the limit.
+// (Without pidfd_open, before Linux 5.3, the wait has no limit.)
+int waitForTool(pid_t child, const std::string& program, rusage& usage) {
+    int exitNotice = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (exitNotice >= 0) {
+        pollfd ended{exitNotice, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&ended, 1, toolTimeLimitSeconds * 1000)) < 0 && errno == EINTR) {
+        }
+        if (ready == 0) {
+            ADD_FAILURE() << program << " had not ended after " << toolTimeLimitSeconds
+                          << " s and was killed";
+            ::kill(child, SIGKILL);
+        }
+        ::close(exitNotice);
+    }
+    int status = 0;
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 }  // namespace
+
+bool toolsRunUnderEmulator() {
+    return !toolEmulator.empty();
+}
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
                 const ToolRunOptions& options) {
@@ -62,6 +98,13 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     std::vector<std::string> argv = options.argv.value_or(std::vector<std::string>{program});
     if (!options.argv)
         argv.insert(argv.end(), args.begin(), args.end());
+    std::string executable = program;
+    if (toolsRunUnderEmulator()) {
+        if (options.argv)
+            ADD_FAILURE() << "under an emulator the tool's argument vector begins with its path";
+        executable = toolEmulator.front();
+        argv.insert(argv.begin(), toolEmulator.begin(), toolEmulator.end());
+    }
     std::vector<std::string> env = mergedEnvironment(options.env);
     std::vector<char*> argvPointers = pointers(argv);
     std::vector<char*> envPointers = pointers(env);
@@ -92,14 +135,12 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         if (options.withoutFileOverride && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
                                             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
             ::_exit(126);
-        ::execve(program.c_str(), argvPointers.data(), envPointers.data());
+        ::execve(executable.c_str(), argvPointers.data(), envPointers.data());
         ::_exit(127);
     }
 
-    int status = 0;
     rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    int status = waitForTool(child, program, usage);
     ToolRun run;
     run.maxRssKb = usage.ru_maxrss;
     run.out = readFile(out.path());

@@ -42,8 +42,15 @@ struct ToolRunOptions {
     bool withoutFileOverride = false;
 };
 
+// Runs the program with the arguments after its path and waits for it; in a
+// cross build through the emulator, which takes the path and arguments.
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
                 const ToolRunOptions& options = {});
+
+// Whether runTool starts the tools through an emulator (a cross build).
+// qemu-user hands a program at least its own path as entry 0, so no test
+// can start a tool with an empty argument vector there.
+bool toolsRunUnderEmulator();
 
 // The messages of a diagnostic log, one per line. Every line must begin with
 // a "YYYY/MM/DD hh:mm:ss " time stamp; a line without one fails the test.

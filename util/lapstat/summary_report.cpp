@@ -6,10 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The fixed texts before the two numbers of each block, in the order of
@@ -31,17 +27,14 @@ constexpr std::array<BlockNames, knownTestCount> blockNames{{
     {"decaps avg: ", "decaps stddev:: "},
 }};
 
-// The square root as IEEE 754 defines it, correctly rounded: on x86-64 the
-// processor's own instruction. std::sqrt would also call the maths library
-// to set errno for a negative argument, and loading that library costs a
-// tenth of a millisecond at start, a tenth of a run over a job output of
-// tens of KB.
+// The square root as IEEE 754 defines it, correctly rounded: the
+// processor's own instruction on x86-64, aarch64, ppc64le and s390x, since
+// the build tells the compiler that no code reads errno after a maths call
+// (-fno-math-errno). Otherwise std::sqrt would call the maths library to set
+// errno for a negative argument, and loading that library costs a tenth of a
+// millisecond at start, a tenth of a run over a job output of tens of KB.
 double correctlyRoundedSqrt(double value) {
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(value)));
-#else
     return std::sqrt(value);
-#endif
 }
 
 }  // namespace
