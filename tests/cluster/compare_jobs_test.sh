@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The before-and-after comparison: on job outputs of the stand-in benchmark,
-# the same output twice (no difference) and against a copy with every value
-# doubled (a difference, ratio 2); on small hand-made outputs, Welch's t,
+# the same output twice (no difference) and against a copy with every
+# average raised far beyond the spread of the runs (a difference, whatever
+# the machine's load did to the timings); on small hand-made outputs, Welch's t,
 # its degrees of freedom and the verdict at 95 % as worked out by hand, one
 # of them between two rows of the t table; bad inputs fail with a message.
 # Usage: compare_jobs_test.sh SCRIPT LAPSTAT STAND_IN [EMULATOR...]
@@ -34,17 +35,22 @@ for run in 1 2 3 4 5; do
   echo "Loop spin: $run"
   SPEED_COPY_DIR=$work/copies "$stand_in" || fail "the stand-in benchmark ended with status $?"
 done >"$work/before.out"
-awk '$1 == "average:" { $2 = 2 * $2 } { print }' "$work/before.out" >"$work/doubled.out"
+# Ten times the spread of all averages, plus one: Welch's t of the raised
+# copy is then above 15 whatever the spread of each test.
+shift=$(awk '$1 == "average:" { if (n++ == 0 || $2 < low) low = $2; if ($2 > high) high = $2 }
+  END { printf "%.0f\n", 10 * (high - low) + 1 }' "$work/before.out")
+awk -v shift="$shift" '$1 == "average:" { $2 = sprintf("%.0f", $2 + shift) } { print }' \
+  "$work/before.out" >"$work/raised.out"
 report=$("$lapstat" "$work/before.out" 2>/dev/null)
 tests="gen_a indcpa_keypair indcpa_enc keypair_derand keypair encaps decaps"
 
 same=$(compare "$work/before.out" "$work/before.out")
-doubled=$(compare "$work/before.out" "$work/doubled.out")
+raised=$(compare "$work/before.out" "$work/raised.out")
 echo "$same"
-echo "$doubled"
-grep -qxF "# before: $work/before.out, 5 runs; after: $work/doubled.out, 5 runs" <<<"$doubled" ||
-  fail "no header with both files and their run counts:"$'\n'"$doubled"
-grep -qF "95 % confidence" <<<"$doubled" || fail "the confidence is not stated:"$'\n'"$doubled"
+echo "$raised"
+grep -qxF "# before: $work/before.out, 5 runs; after: $work/raised.out, 5 runs" <<<"$raised" ||
+  fail "no header with both files and their run counts:"$'\n'"$raised"
+grep -qF "95 % confidence" <<<"$raised" || fail "the confidence is not stated:"$'\n'"$raised"
 i=0
 for test in $tests; do
   i=$((i + 1))
@@ -52,11 +58,15 @@ for test in $tests; do
   sd=$(sed -n "$((2 * i + 1))p" <<<"$report" | awk '{ print $NF }')
   [ "$(row "$same" "$test")" = "$avg $sd $avg $sd 1.0000 0.000 8.0 no difference proven" ] ||
     fail "$test, the same output twice: $(row "$same" "$test")"
-  read -r b_avg b_sd a_avg a_sd ratio t df verdict <<<"$(row "$doubled" "$test")"
+  read -r b_avg b_sd a_avg a_sd ratio t df verdict <<<"$(row "$raised" "$test")"
   [ "$b_avg $b_sd" = "$avg $sd" ] || fail "$test before: $b_avg $b_sd, lapstat says $avg $sd"
-  awk -v a="$a_avg" -v b="$avg" 'BEGIN { exit !(a > 2 * b - 0.0000015 && a < 2 * b + 0.0000015) }' ||
-    fail "$test after: $a_avg, not twice $avg"
-  [ "$ratio $verdict" = "2.0000 difference" ] || fail "$test doubled: ratio $ratio, $verdict"
+  awk -v a="$a_sd" -v b="$sd" 'BEGIN { d = a - b; exit !(d > -0.0000015 && d < 0.0000015) }' ||
+    fail "$test after: deviation $a_sd, not that of before, $sd"
+  awk -v a="$a_avg" -v b="$avg" -v s="$shift" 'BEGIN { d = a - b - s; exit !(d > -0.0000015 && d < 0.0000015) }' ||
+    fail "$test after: $a_avg, not $avg + $shift"
+  awk -v r="$ratio" -v b="$avg" -v s="$shift" 'BEGIN { d = r - (b + s) / b; exit !(d > -0.00006 && d < 0.00006) }' ||
+    fail "$test raised by $shift: ratio $ratio, not ($avg + $shift) / $avg"
+  [ "$verdict" = "difference" ] || fail "$test raised by $shift: $verdict"
 done
 
 # job RUN... : a job output whose every test gets the value RUN in that run.

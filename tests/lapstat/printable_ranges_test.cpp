@@ -52,7 +52,9 @@ TEST(PrintableRanges, AreWhatTheGeneratorMakesOfTheUnicodeData) {
         GTEST_SKIP() << data << " holds Unicode " << dataVersion << ", the table is of Unicode "
                      << tableVersion;
 
-    ToolRun run = runTool(python, {PRINTABLE_GENERATOR, data});
+    ToolRunOptions onThisMachine;
+    onThisMachine.hostProgram = true;
+    ToolRun run = runTool(python, {PRINTABLE_GENERATOR, data}, onThisMachine);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const std::vector<std::string> generated = splitLines(run.out);
     const std::vector<std::string> held = splitLines(table);
@@ -96,12 +98,21 @@ const std::vector<CodePointRange> sample = {
     {0x1EE8B, 0x1EE9B}, {0x31350, 0x323AF}, {0xE0100, 0xE01EF},
 };
 
+// The text between double quotes. Appended piece by piece: GCC 12 warns
+// falsely (-Wrestrict) on "\"" + std::string&& in optimised builds.
+std::string quoted(const std::string& text) {
+    std::string result = "\"";
+    result += text;
+    result += '"';
+    return result;
+}
+
 TEST(PrintableRanges, QuoteTheEdgesOfRangesAndGapsAsTheySay) {
     for (const CodePointRange& range : sample) {
         for (char32_t printable : {range.first, range.last})
-            EXPECT_EQ(quoteLine(utf8(printable)), "\"" + utf8(printable) + "\"") << escaped(printable);
+            EXPECT_EQ(quoteLine(utf8(printable)), quoted(utf8(printable))) << escaped(printable);
         for (char32_t gap : {range.first - 1, range.last + 1})
-            EXPECT_EQ(quoteLine(utf8(gap)), "\"" + escaped(gap) + "\"") << escaped(gap);
+            EXPECT_EQ(quoteLine(utf8(gap)), quoted(escaped(gap))) << escaped(gap);
     }
 }
 

@@ -99,7 +99,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     if (!options.argv)
         argv.insert(argv.end(), args.begin(), args.end());
     std::string executable = program;
-    if (toolsRunUnderEmulator()) {
+    if (toolsRunUnderEmulator() && !options.hostProgram) {
         if (options.argv)
             ADD_FAILURE() << "under an emulator the tool's argument vector begins with its path";
         executable = toolEmulator.front();

@@ -40,10 +40,14 @@ struct ToolRunOptions {
     // so that permission bits hold for it too; it ends with status 126
     // where the process cannot give them up.
     bool withoutFileOverride = false;
+    // A program of the build machine (python3, say), started as it is in a
+    // cross build too.
+    bool hostProgram = false;
 };
 
 // Runs the program with the arguments after its path and waits for it; in a
-// cross build through the emulator, which takes the path and arguments.
+// cross build a tool goes through the emulator, which takes the path and
+// arguments.
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
                 const ToolRunOptions& options = {});
 
