@@ -30,7 +30,7 @@ public:
     // The line that ends at `end`: the position of its line feed, or the
     // block's size for the last line.
     BlockLine lineTo(std::size_t end) {
-        std::string_view text = block_.substr(start_, end - start_);
+        std::string_view text(block_.data() + start_, end - start_);
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
         const BlockLine line{text, start_};

@@ -1,7 +1,5 @@
 #include "utf8.h"
 
-#include <array>
-
 namespace {
 
 constexpr Utf8Char invalid{0xFFFD, 1, false};
@@ -10,47 +8,38 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// What a byte tells of the character it starts. Looked up in one table, so
-// that the split and the trim take plain ASCII at one load a byte.
-enum class ByteKind : unsigned char { asciiOther, asciiSpace, nonAscii };
-
-constexpr std::array<ByteKind, 256> byteKinds = [] {
-    std::array<ByteKind, 256> kinds{};
-    for (unsigned c = 0; c < 256; ++c) {
-        if (c >= 0x80)
-            kinds[c] = ByteKind::nonAscii;
-        else if (isWhiteSpace(c))
-            kinds[c] = ByteKind::asciiSpace;
-    }
-    return kinds;
-}();
-
-ByteKind byteKind(char byte) {
-    return byteKinds[static_cast<unsigned char>(byte)];
+bool isAscii(char byte) {
+    return static_cast<unsigned char>(byte) < 0x80;
 }
 
-// Length of the White_Space character at `pos`, or 0 when another character
-// stands there.
-std::size_t whiteSpaceLength(std::string_view text, std::size_t pos) {
-    switch (byteKind(text[pos])) {
-    case ByteKind::asciiOther:
-        return 0;
-    case ByteKind::asciiSpace:
-        return 1;
-    case ByteKind::nonAscii:
-        break;
-    }
+// Length of the White_Space character that starts with a byte >= 0x80 at
+// `pos`, or 0.
+std::size_t decodedWhiteSpaceLength(std::string_view text, std::size_t pos) {
     Utf8Char c = decodeUtf8(text, pos);
     return c.valid && isWhiteSpace(c.codePoint) ? c.length : 0;
 }
 
-// Length of the White_Space character that ends `text`, or 0.
+// Length of the White_Space character at `pos`, or 0 when another character
+// stands there. ASCII is judged by its byte, so that this stays small enough
+// to be inlined where text is trimmed.
+std::size_t whiteSpaceLength(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x80)
+        return decodedWhiteSpaceLength(text, pos);
+    return isWhiteSpace(byte) ? 1 : 0;
+}
+
+// Length of the White_Space character that ends `text`, or 0. A character
+// that ends in an ASCII byte is that byte; no White_Space character is
+// longer than three bytes.
 std::size_t trailingWhiteSpaceLength(std::string_view text) {
-    for (std::size_t length = 1; length <= 3 && length <= text.size(); ++length) {
-        std::size_t pos = text.size() - length;
-        if (whiteSpaceLength(text, pos) == length)
+    if (text.empty())
+        return 0;
+    if (isAscii(text.back()))
+        return whiteSpaceLength(text, text.size() - 1);
+    for (std::size_t length = 2; length <= 3 && length <= text.size(); ++length)
+        if (whiteSpaceLength(text, text.size() - length) == length)
             return length;
-    }
     return 0;
 }
 
@@ -109,13 +98,12 @@ std::string_view nextField(std::string_view text, std::size_t& pos) {
     pos = skipWhiteSpace(text, pos);
     std::size_t start = pos;
     while (pos < text.size()) {
-        ByteKind kind = byteKind(text[pos]);
-        if (kind == ByteKind::asciiOther) {
+        if (isAscii(text[pos])) {
+            if (isWhiteSpace(static_cast<unsigned char>(text[pos])))
+                break;
             ++pos;
             continue;
         }
-        if (kind == ByteKind::asciiSpace)
-            break;
         Utf8Char c = decodeUtf8(text, pos);
         if (c.valid && isWhiteSpace(c.codePoint))
             break;

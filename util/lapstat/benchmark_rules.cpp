@@ -5,9 +5,11 @@
 #include "quote.h"
 #include "utf8.h"
 
+#include <algorithm>
+
 namespace {
 
-bool contains(std::string_view text, std::string_view word) {
+constexpr bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
@@ -30,40 +32,22 @@ std::size_t knownTestIndex(std::string_view label) {
     return known;
 }
 
-void BenchmarkReader::handleLine(std::string_view localLine, LineKind kind) {
-    switch (kind) {
-    case LineKind::runMarker:
-        timings_.count += 1.0;
-        return;
-    case LineKind::valueLine:
-        takeValue(localLine);
-        return;
-    case LineKind::medianLine:
-    case LineKind::colonFree:
-        return;
-    case LineKind::withColon:
-        break;
-    }
-    std::string_view trimmed = trimWhiteSpace(localLine);
-    if (trimmed.ends_with(':') && !contains(trimmed, "average") && !contains(trimmed, "median"))
-        takeLabel(trimmed);
-}
+// No known label holds "average" or "median": for them the search can be
+// left out.
+static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
+    return contains(label, "average") || contains(label, "median");
+}));
 
-// A job output names the same few labels in every run: a label is resolved
-// to where its values go once, when it becomes current.
-void BenchmarkReader::takeLabel(std::string_view trimmed) {
-    if (trimmed == lastTest_)
+// A line with a colon is a label line when, trimmed, it ends in the colon
+// and holds neither "average" nor "median".
+void BenchmarkReader::takeLabelLine(std::string_view localLine) {
+    const std::string_view trimmed = trimWhiteSpace(localLine);
+    if (!trimmed.ends_with(':') || trimmed == lastTest_)
+        return;
+    if (knownTestIndex(trimmed) == knownTestCount &&
+        (contains(trimmed, "average") || contains(trimmed, "median")))
         return;
     lastTest_.assign(trimmed);
-    std::size_t known = knownTestIndex(trimmed);
-    if (known != knownTestCount) {
-        currentSum_ = &timings_.tests[known].sum;
-        currentSamples_ = &timings_.tests[known].samples;
-        return;
-    }
-    auto entry = timings_.otherSums.find(trimmed);
-    currentSum_ = entry == timings_.otherSums.end() ? nullptr : &entry->second;
-    currentSamples_ = nullptr;
 }
 
 void BenchmarkReader::takeValue(std::string_view localLine) {
@@ -81,10 +65,17 @@ void BenchmarkReader::takeValue(std::string_view localLine) {
         log_.line("Failed to parse number from line " + quoteLine(localLine) + ": " + add.error);
 }
 
+// The value goes to the record of a known label, else to the sum of the
+// other label, made at its first value.
 void BenchmarkReader::addValue(double value) {
-    if (currentSum_ == nullptr)
-        currentSum_ = &timings_.otherSums.emplace(lastTest_, 0.0).first->second;
-    *currentSum_ += value;
-    if (currentSamples_ != nullptr)
-        currentSamples_->push_back(value);
+    const std::size_t known = knownTestIndex(lastTest_);
+    if (known != knownTestCount) {
+        timings_.tests[known].sum += value;
+        timings_.tests[known].samples.push_back(value);
+        return;
+    }
+    auto entry = timings_.otherSums.find(std::string_view(lastTest_));
+    if (entry == timings_.otherSums.end())
+        entry = timings_.otherSums.emplace(lastTest_, 0.0).first;
+    entry->second += value;
 }

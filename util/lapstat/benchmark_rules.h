@@ -36,25 +36,34 @@ public:
 
     void handleLine(std::string_view localLine) { handleLine(localLine, classifyLine(localLine)); }
 
-    // The same for a line whose kind is known.
-    void handleLine(std::string_view localLine, LineKind kind);
+    // The same for a line whose kind is known. Inline, so that the block
+    // scan passes over the lines that change nothing without a call.
+    void handleLine(std::string_view localLine, LineKind kind) {
+        switch (kind) {
+        case LineKind::runMarker:
+            timings_.count += 1.0;
+            return;
+        case LineKind::valueLine:
+            takeValue(localLine);
+            return;
+        case LineKind::medianLine:
+        case LineKind::colonFree:
+            return;
+        case LineKind::withColon:
+            takeLabelLine(localLine);
+            return;
+        }
+    }
 
     // The current label: the last label line seen, trimmed.
     std::string_view lastTest() const { return lastTest_; }
 
 private:
-    void takeLabel(std::string_view trimmed);
+    void takeLabelLine(std::string_view localLine);
     void takeValue(std::string_view localLine);
     void addValue(double value);
 
     Timings& timings_;
     Log& log_;
-    std::string lastTest_ = "none";
-    // Where the values under lastTest_ go, found when the label changes and
-    // not again for each value (1.25 times as fast on job output as a
-    // look-up per value): its sum (null for another label until its first
-    // value makes its entry) and its sample list (null for another label).
-    // Map entries and records keep their address while labels are added.
-    double* currentSum_ = nullptr;
-    SampleList* currentSamples_ = nullptr;
+    std::string lastTest_ = "none";  // the label the next values go under
 };

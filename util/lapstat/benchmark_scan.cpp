@@ -11,8 +11,8 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
     bool average = false;
     bool median = false;
     for (; colons != 0; colons &= colons - 1) {
-        const std::string_view upToColon =
-            line.substr(0, static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        const std::string_view upToColon(line.data(),
+                                         static_cast<std::size_t>(std::countr_zero(colons)) + 1);
         if (upToColon.ends_with("Loop spin:"))
             return LineKind::runMarker;
         average = average || upToColon.ends_with("average:");
