@@ -56,7 +56,11 @@ for test in $tests; do
   i=$((i + 1))
   avg=$(sed -n "$((2 * i))p" <<<"$report" | awk '{ print $NF }')
   sd=$(sed -n "$((2 * i + 1))p" <<<"$report" | awk '{ print $NF }')
-  [ "$(row "$same" "$test")" = "$avg $sd $avg $sd 1.0000 0.000 8.0 no difference proven" ] ||
+  # Equal variances over 5 and 5 runs give 8 degrees of freedom; a test
+  # whose five runs timed alike has none to take (its deviation is 0).
+  df=8.0
+  [ "$sd" != 0.000000 ] || df=-
+  [ "$(row "$same" "$test")" = "$avg $sd $avg $sd 1.0000 0.000 $df no difference proven" ] ||
     fail "$test, the same output twice: $(row "$same" "$test")"
   read -r b_avg b_sd a_avg a_sd ratio t df verdict <<<"$(row "$raised" "$test")"
   [ "$b_avg $b_sd" = "$avg $sd" ] || fail "$test before: $b_avg $b_sd, lapstat says $avg $sd"
@@ -82,11 +86,14 @@ job() {
 }
 # Before, after, and the row expected for each test: sample variances 1 and
 # 1 (t 3.674, df 4); the same with a smaller shift (t 1.837 < 2.776); and df
-# 4.8 with t 2.689, beyond the quantile for 5 (2.571) but not for 4 (2.776).
+# 4.8 with t 2.689, beyond the quantile for 5 (2.571) but not for 4 (2.776);
+# runs that timed alike on both sides (no variance), equal and not.
 cases=(
   "1 2 3|4 5 6|2.000000 0.816497 5.000000 0.816497 2.5000 3.674 4.0 difference"
   "1 2 3|2.5 3.5 4.5|2.000000 0.816497 3.500000 0.816497 1.7500 1.837 4.0 no difference proven"
   "10 12 14|12 17 22 27 32|12.000000 1.632993 22.000000 7.071068 1.8333 2.689 4.8 no difference proven"
+  "5 5 5|5 5 5|5.000000 0.000000 5.000000 0.000000 1.0000 0.000 - no difference proven"
+  "5 5 5|6 6 6|5.000000 0.000000 6.000000 0.000000 1.2000 inf - difference"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r before after expected <<<"$case"
