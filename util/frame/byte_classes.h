@@ -30,7 +30,7 @@ using WindowMasks = std::array<std::uint64_t, Classes::count>;
 
 // Classifies the `size` bytes at `data` into windows[0] (bytes 0 to 63),
 // windows[1] (64 to 127) and so on, and clears the window after the last:
-// size / 64 + 2 windows are written. Reads no byte outside the `size`; bits
+// (size + 63) / 64 + 1 windows are written, so size / 64 + 2 always do. Reads no byte outside the `size`; bits
 // past the end are clear in every mask.
 template <class Classes>
 using Classifier = void (*)(const char* data, std::size_t size, WindowMasks<Classes>* windows);

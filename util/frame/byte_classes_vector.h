@@ -3,10 +3,12 @@
 // The vector classifier, written once for every vector width. Only the
 // instruction-set wrappers (byte_classes_sse2.h, byte_classes_avx2.h)
 // include it, each from a file of a tool compiled for that instruction set:
-// everything here has internal linkage and uses compiler built-ins only,
-// never an inline function of a library header, so that no code built for
-// AVX2 can be linked in where SSE2 code is meant. The tool's `of` is only
-// ever called here with the wrapper's own vector type.
+// everything here has internal linkage, so that no code built for AVX2 can
+// be linked in where SSE2 code is meant. The only library functions it
+// reaches are the wrappers' movemask intrinsics, which GCC always inlines
+// (they are declared always_inline), so that no out-of-line copy of them
+// exists to be shared either. The tool's `of` is only ever called here with
+// the wrapper's own vector type.
 //
 // A `Vector` names a GCC vector type of signed bytes (`Bytes`) and `signs`,
 // the mask of the bytes' sign bits.

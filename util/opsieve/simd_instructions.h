@@ -34,9 +34,10 @@ private:
 };
 
 // Inline: the census looks up a word on nearly every line.
-// Hashes the first two bytes, the middle one, the last two and the length:
-// no word the census takes (two bytes or more) needs a test of its length,
-// and most that are no key meet an empty slot at once.
+// Hashes the first two bytes, the middle one, the last two and the length.
+// The census looks up words of two bytes or more, which pass the one test of
+// the length below; a shorter text hashes its one byte, if any. Most words
+// that are no key meet an empty slot at once.
 inline std::size_t SimdTable::slotOf(std::string_view text) {
     auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(text[i])); };
     std::uint64_t head = 0;
