@@ -102,8 +102,12 @@ Classifier<Classes> classifierOf(benchmark::State& state) {
 #if defined(__x86_64__)
     if (state.range(0) == 1)
         classify = classifyBytesSse2<Classes>;
-    if (state.range(0) == 2)
-        classify = processorHasAvx2() ? classifyBytesAvx2<Classes> : nullptr;
+    if (state.range(0) == 2) {
+        classify = nullptr;
+        if constexpr (Classes::avx2Pays)
+            if (processorHasAvx2())
+                classify = classifyBytesAvx2<Classes>;
+    }
 #else
     if (state.range(0) != 0)
         classify = nullptr;
@@ -174,7 +178,7 @@ void BM_benchmarkScanner(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
     ::close(null);
 }
-BENCHMARK(BM_benchmarkScanner)->DenseRange(0, 2);
+BENCHMARK(BM_benchmarkScanner)->DenseRange(0, 1);  // lapstat has no AVX2 classifier
 
 void BM_trimWhiteSpace(benchmark::State& state) {
     static const std::vector<std::string> lines = benchmarkOutputLines(4096);

@@ -17,17 +17,19 @@ struct ClassifierVariant {
     Classifier<Classes> classify;
 };
 
-// The plain twin first; on x86-64 also SSE2, and AVX2 where the processor
-// has it (a note says when it is left out).
+// The plain twin first; on x86-64 also SSE2, and AVX2 where the tool has
+// one and the processor runs it (a note says when it is left out).
 template <class Classes>
 std::vector<ClassifierVariant<Classes>> classifiersHere() {
     std::vector<ClassifierVariant<Classes>> here = {{"plain", classifyBytesPlain<Classes>}};
 #if defined(__x86_64__)
     here.push_back({"SSE2", classifyBytesSse2<Classes>});
-    if (processorHasAvx2())
-        here.push_back({"AVX2", classifyBytesAvx2<Classes>});
-    else
-        std::cout << "[   NOTE   ] the AVX2 classifier is not tested: this processor lacks it\n";
+    if constexpr (Classes::avx2Pays) {
+        if (processorHasAvx2())
+            here.push_back({"AVX2", classifyBytesAvx2<Classes>});
+        else
+            std::cout << "[   NOTE   ] the AVX2 classifier is not tested: this processor lacks it\n";
+    }
 #endif
     return here;
 }

@@ -13,6 +13,7 @@
 //     struct Classes {
 //         enum : std::size_t { feed, colon, count };
 //         template <class Bytes> static std::array<Bytes, count> of(Bytes b);
+//         static constexpr bool avx2Pays = false;
 //     };
 //
 // `of` tests a GCC vector of signed bytes, written once for every width with
@@ -21,7 +22,10 @@
 //
 // One kernel classifies a block with any such type: byte by byte here (the
 // plain twin, and the classifier of processors other than x86-64), and with
-// SSE2 or AVX2 vectors (byte_classes_vector.h), chosen once per run.
+// SSE2 or AVX2 vectors (byte_classes_vector.h). `avx2Pays` says whether the
+// tool's AVX2 classifier is faster enough on its inputs to be chosen where
+// the processor has it, once per run; else x86-64 runs SSE2, which every
+// x86-64 processor has, without a look at the processor.
 
 inline constexpr std::size_t windowSize = 64;
 
@@ -81,11 +85,14 @@ void classifyBytesAvx2(const char* data, std::size_t size, WindowMasks<Classes>*
 // True when this processor, and its operating system, run AVX2 code.
 bool processorHasAvx2();
 
-// The fastest classifier this processor runs.
+// The fastest classifier this processor runs for the tool's classes.
 template <class Classes>
 Classifier<Classes> fastestClassifier() {
 #if defined(__x86_64__)
-    return processorHasAvx2() ? classifyBytesAvx2<Classes> : classifyBytesSse2<Classes>;
+    if constexpr (Classes::avx2Pays)
+        return processorHasAvx2() ? classifyBytesAvx2<Classes> : classifyBytesSse2<Classes>;
+    else
+        return classifyBytesSse2<Classes>;
 #else
     return classifyBytesPlain<Classes>;
 #endif

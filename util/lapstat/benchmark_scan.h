@@ -17,13 +17,18 @@ struct BenchmarkClasses {
     static std::array<Bytes, count> of(Bytes b) {
         return {b == '\n', b == ':'};
     }
+
+    // Not for two classes: AVX2 is no faster than SSE2 on job output
+    // (1.01), and the look at the processor costs 7 % of a run over a real
+    // job output of 30 kB.
+    static constexpr bool avx2Pays = false;
 };
 
 // The line handler over many lines at once, as LineReader::nextLines hands
 // them out: the same as BenchmarkReader::handleLine on each line in turn.
 // The line feeds and colons of the block are found in one pass
 // (byte_classes.h), so that a colon-free line costs nothing and a line's
-// kind is read at its colons, without a search: 1.42 times as fast as the
+// kind is read at its colons, without a search: 1.43 times as fast as the
 // plain rules on job output. A line of 64 bytes or more, which no job output
 // holds, goes to the plain rules whole.
 class BenchmarkScanner {

@@ -1,5 +1,5 @@
 // The listing's classes with AVX2: compiled for AVX2, run only where
-// processorHasAvx2(). 1.24 times as fast as SSE2 on a large listing.
+// processorHasAvx2() (ListingClasses::avx2Pays says why).
 
 #include "byte_classes_avx2.h"
 #include "listing_scan.h"

@@ -10,7 +10,7 @@
 // all keys from the start. Lookups compare whole texts byte for byte. The
 // slots hold one-byte key numbers, sixteen times as many slots as keys, so
 // that a text that is no key almost always meets an empty slot at once: a
-// run over a large listing takes 1.39 times as long with a
+// run over a large listing takes 1.40 times as long with a
 // std::unordered_set.
 class SimdTable {
 public:
