@@ -4,6 +4,11 @@
 readonly SKIPPED=77
 PATH=$PATH:/usr/sbin:/sbin
 
+# A command that fails where no check looks at it ends a `set -e` test: say
+# which command and where, so that no test fails in silence.
+set -o errtrace
+trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND ended with status $?" >&2' ERR
+
 # Files whose end a failing test shows, such as daemon logs.
 post_mortem=()
 
