@@ -50,7 +50,9 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$' &
   fail "the .deb has files outside /usr"
 rpm -qlp "$rpm" | grep -v '^/usr/' && fail "the .rpm has files outside /usr"
 
-summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+# (sed reads to the end: head would close the pipe on dpkg-deb, whose
+# broken-pipe status pipefail then reports as a failure now and then)
+summary=$(dpkg-deb -f "$deb" Description | sed -n 1p)
 [ "$(dpkg-deb -f "$deb" Package)" = opsieve-lapstat ] || fail "deb name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "deb version"
 [ -n "$summary" ] || fail "deb summary"

@@ -14,7 +14,7 @@ free_port() {
   local port
   while :; do
     port=$((20000 + RANDOM % 40000))
-    ss -Htln "sport = :$port" | grep -q . || { echo "$port"; return; }
+    [ -n "$(ss -Htln "sport = :$port")" ] || { echo "$port"; return; }
   done
 }
 
