@@ -133,11 +133,10 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
     check(plain::difference(byLine, handler.lastTest(), reader).empty(),
           "the line handler agrees with the plain rules");
 
-    std::vector<Classifier<BenchmarkClasses>> classifiers = {
-        classifyBytesPlain<BenchmarkClasses>, fastestClassifier<BenchmarkClasses>()};
-#if defined(__x86_64__)
-    classifiers.push_back(classifyBytesSse2<BenchmarkClasses>);
-#endif
+    // The masks made byte by byte, by the vector classifier, and none (the
+    // plain rules on every line).
+    const std::vector<Classifier<BenchmarkClasses>> classifiers = {
+        classifyBytesPlain<BenchmarkClasses>, vectorClassifier<BenchmarkClasses>(), nullptr};
     for (Classifier<BenchmarkClasses> classify : classifiers) {
         capture.clear();
         Timings byBlock;

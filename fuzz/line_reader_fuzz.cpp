@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inBlocks) {
         while (std::optional<std::string_view> block = reader.nextLines()) {
             check(!block->empty(), "a block holds at least one line");
-            splitByFeedMask(*block, take);
+            splitByFeedMask(*block, [&](BlockLine line) { take(line.text); });
         }
     } else {
         while (std::optional<std::string_view> line = reader.next())

@@ -71,8 +71,10 @@ void checkBlockScan(std::string_view block, const SimdTable& simdInstr, LogCaptu
         handleListingLine(lines.next().text, simdInstr, lineByLine, capture.log());
     const std::vector<std::string> expected = capture.messages();
 
-    std::vector<Classifier<ListingClasses>> classifiers = {classifyBytesPlain<ListingClasses>,
-                                                           fastestClassifier<ListingClasses>()};
+    // The masks made byte by byte, by the vector classifier, and none (the
+    // plain rules on every line); on x86-64 also SSE2 where AVX2 is chosen.
+    std::vector<Classifier<ListingClasses>> classifiers = {
+        classifyBytesPlain<ListingClasses>, vectorClassifier<ListingClasses>(), nullptr};
 #if defined(__x86_64__)
     classifiers.push_back(classifyBytesSse2<ListingClasses>);
 #endif

@@ -26,11 +26,8 @@ Lines bySearch(std::string_view block) {
 }
 
 Lines byFeedMask(std::string_view block) {
-    std::vector<WindowMasks<LineFeeds>> windows(block.size() / windowSize + 2);
-    classifyBytesPlain<LineFeeds>(block.data(), block.size(), windows.data());
     Lines lines;
-    forEachLine<LineFeeds>(block, windows.data(),
-                           [&](BlockLine line) { lines.emplace_back(line.text, line.offset); });
+    splitByFeedMask(block, [&](BlockLine line) { lines.emplace_back(line.text, line.offset); });
     return lines;
 }
 

@@ -41,7 +41,7 @@ Reading readAllInBlocks(int fd) {
     Reading reading;
     while (std::optional<std::string_view> block = reader.nextLines()) {
         EXPECT_FALSE(block->empty()) << "a block holds at least one line";
-        splitByFeedMask(*block, [&](std::string_view line) { reading.lines.emplace_back(line); });
+        splitByFeedMask(*block, [&](BlockLine line) { reading.lines.emplace_back(line.text); });
     }
     reading.stop = reader.stop();
     EXPECT_FALSE(reader.nextLines().has_value()) << "a stopped reader stays stopped";

@@ -107,7 +107,7 @@ Outcome asBlocks(std::string_view lines, const std::vector<std::size_t>& cuts,
 
 void expectSameOutcome(const std::string& lines, const std::vector<std::size_t>& cuts) {
     static const std::vector<ClassifierVariant<BenchmarkClasses>> variants =
-        classifiersHere<BenchmarkClasses>();
+        scannerVariants<BenchmarkClasses>();
     // The bytes sit at the very end of their allocation, so that a read past
     // them is caught by the address sanitizer.
     const std::vector<char> exact(lines.begin(), lines.end());

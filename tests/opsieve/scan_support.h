@@ -15,7 +15,7 @@
 
 inline const std::vector<ClassifierVariant<ListingClasses>>& variants() {
     static const std::vector<ClassifierVariant<ListingClasses>> here =
-        classifiersHere<ListingClasses>();
+        scannerVariants<ListingClasses>();
     return here;
 }
 

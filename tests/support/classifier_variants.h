@@ -34,6 +34,16 @@ std::vector<ClassifierVariant<Classes>> classifiersHere() {
     return here;
 }
 
+// What a block scan may be given: every classifier here, and none, with
+// which it takes every line by the plain rules (as on processors other than
+// x86-64).
+template <class Classes>
+std::vector<ClassifierVariant<Classes>> scannerVariants() {
+    std::vector<ClassifierVariant<Classes>> variants = classifiersHere<Classes>();
+    variants.push_back({"none", nullptr});
+    return variants;
+}
+
 // Random bytes from `alphabet`, of every size up to 200 and of some sizes
 // near the line reader's buffers, through each classifier against the plain
 // twin: every window written, the one after the last clear.

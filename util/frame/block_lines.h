@@ -1,11 +1,7 @@
 #pragma once
 
-#include "byte_classes.h"
-
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 // A line of a block and the position of its first byte in the block, where
@@ -45,15 +41,3 @@ private:
     std::string_view block_;
     std::size_t start_ = 0;  // where the next line starts
 };
-
-// Hands each line of `block` to `take`, in order, its line feeds read from
-// the feed mask of a tool's windows of the block (byte_classes.h).
-template <class Classes, class Take>
-void forEachLine(std::string_view block, const WindowMasks<Classes>* windows, Take take) {
-    BlockLines lines(block);
-    for (std::size_t w = 0; w * windowSize < block.size(); ++w)
-        for (std::uint64_t feeds = windows[w][Classes::feed]; feeds != 0; feeds &= feeds - 1)
-            take(lines.lineTo(w * windowSize + static_cast<std::size_t>(std::countr_zero(feeds))));
-    if (!lines.done())
-        take(lines.lineTo(block.size()));
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +20,7 @@
 // the class, else zero. A byte of 0x80 or more is negative.
 //
 // One kernel classifies a block with any such type: byte by byte here (the
-// plain twin, and the classifier of processors other than x86-64), and with
+// plain twin, which the vector classifiers are tested against), and with
 // SSE2 or AVX2 vectors (byte_classes_vector.h). `avx2Pays` says whether the
 // tool's AVX2 classifier is faster enough on its inputs to be chosen where
 // the processor has it, once per run; else x86-64 runs SSE2, which every
@@ -34,19 +33,22 @@ using WindowMasks = std::array<std::uint64_t, Classes::count>;
 
 // Classifies the `size` bytes at `data` into windows[0] (bytes 0 to 63),
 // windows[1] (64 to 127) and so on, and clears the window after the last:
-// (size + 63) / 64 + 1 windows are written, so size / 64 + 2 always do. Reads no byte outside the `size`; bits
-// past the end are clear in every mask.
+// (size + 63) / 64 + 1 windows are written, so room for size / 64 + 2 is
+// always enough. Reads no byte outside the `size`; bits past the end are
+// clear in every mask.
 template <class Classes>
 using Classifier = void (*)(const char* data, std::size_t size, WindowMasks<Classes>* windows);
 
-// The bits below `count` (at most 64).
-constexpr std::uint64_t bitsBelow(std::size_t count) {
+// The bits below `count` (all of them from 64 on). Static, so that the copy
+// in a file built for AVX2 is that file's own (byte_classes_vector.h).
+static constexpr std::uint64_t bitsBelow(std::size_t count) {
     return count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
 }
 
-// The `length` bits (at most 64) of class `c` from byte `pos` of the block
-// on: two neighbouring windows joined, the shift in two steps so that it
-// stays defined when `pos` falls on a window's start.
+// The bits of class `c` for the first min(length, 64) bytes of the block
+// from byte `pos` on, which must be one of the block's bytes: two
+// neighbouring windows joined, the shift in two steps so that it stays
+// defined when `pos` falls on a window's start.
 template <class Classes>
 std::uint64_t classBits(const WindowMasks<Classes>* windows, std::size_t c, std::size_t pos,
                         std::size_t length) {
@@ -85,15 +87,18 @@ void classifyBytesAvx2(const char* data, std::size_t size, WindowMasks<Classes>*
 // True when this processor, and its operating system, run AVX2 code.
 bool processorHasAvx2();
 
-// The fastest classifier this processor runs for the tool's classes.
+// The vector classifier this processor runs for the tool's classes, or null
+// on processors other than x86-64: there, masks made byte by byte cost more
+// than the plain rules they stand for (opsieve's census 4.5 times, lapstat's
+// 1.9 times as much), so a tool reads its lines one by one instead.
 template <class Classes>
-Classifier<Classes> fastestClassifier() {
+Classifier<Classes> vectorClassifier() {
 #if defined(__x86_64__)
     if constexpr (Classes::avx2Pays)
         return processorHasAvx2() ? classifyBytesAvx2<Classes> : classifyBytesSse2<Classes>;
     else
         return classifyBytesSse2<Classes>;
 #else
-    return classifyBytesPlain<Classes>;
+    return nullptr;
 #endif
 }

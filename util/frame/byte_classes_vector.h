@@ -2,12 +2,11 @@
 
 // The vector classifier, written once for every vector width. Only the
 // instruction-set wrappers (byte_classes_sse2.h, byte_classes_avx2.h)
-// include it, each from a file of a tool compiled for that instruction set:
-// everything here has internal linkage, so that no code built for AVX2 can
-// be linked in where SSE2 code is meant. The only library functions it
-// reaches are the wrappers' movemask intrinsics, which GCC always inlines
-// (they are declared always_inline), so that no out-of-line copy of them
-// exists to be shared either. The tool's `of` is only ever called here with
+// include it, each from a file of a tool compiled for that instruction set.
+// Nothing compiled here may be shared with code built for another one: the
+// kernel has internal linkage, fills the windows through a plain array,
+// calls bitsBelow (static) and the wrappers' movemask intrinsics (which GCC
+// always inlines), and instantiates the tool's `of` and std::array only for
 // the wrapper's own vector type.
 //
 // A `Vector` names a GCC vector type of signed bytes (`Bytes`) and `signs`,
@@ -23,9 +22,9 @@ struct VectorClassify {
     using Bytes = typename Vector::Bytes;
     static constexpr std::size_t width = sizeof(Bytes);
 
-    // 64 bytes, all to be read.
-    static WindowMasks<Classes> window(const char* bytes) {
-        WindowMasks<Classes> masks{};
+    // 64 bytes, all to be read; the bits of `keep` are kept.
+    static WindowMasks<Classes> window(const char* bytes, std::uint64_t keep) {
+        std::uint64_t masks[Classes::count] = {};
         for (std::size_t at = 0; at < windowSize; at += width) {
             Bytes v;
             __builtin_memcpy(&v, bytes + at, sizeof v);
@@ -33,7 +32,11 @@ struct VectorClassify {
             for (std::size_t c = 0; c < Classes::count; ++c)
                 masks[c] |= Vector::signs(tests[c]) << at;
         }
-        return masks;
+        WindowMasks<Classes> kept;
+        for (std::size_t c = 0; c < Classes::count; ++c)
+            masks[c] &= keep;
+        __builtin_memcpy(&kept, masks, sizeof kept);
+        return kept;
     }
 
     // The last, partial window is copied into a window of its own, and the
@@ -41,14 +44,11 @@ struct VectorClassify {
     static void classify(const char* data, std::size_t size, WindowMasks<Classes>* windows) {
         std::size_t base = 0;
         for (; base + windowSize <= size; base += windowSize)
-            *windows++ = window(data + base);
+            *windows++ = window(data + base, ~std::uint64_t(0));
         if (base < size) {
             char last[windowSize] = {};
             __builtin_memcpy(last, data + base, size - base);
-            WindowMasks<Classes> masks = window(last);
-            for (std::uint64_t& mask : masks)
-                mask &= bitsBelow(size - base);
-            *windows++ = masks;
+            *windows++ = window(last, bitsBelow(size - base));
         }
         *windows = WindowMasks<Classes>{};
     }

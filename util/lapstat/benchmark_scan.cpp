@@ -1,7 +1,5 @@
 #include "benchmark_scan.h"
 
-#include "block_lines.h"
-
 #include <bit>
 #include <cstdint>
 
@@ -24,17 +22,18 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
 }
 
 void BenchmarkScanner::handleLines(std::string_view lines, BenchmarkReader& reader) {
-    const std::size_t needed = lines.size() / windowSize + 2;
-    if (windows_.size() < needed)
-        windows_.resize(needed);
-    classify_(lines.data(), lines.size(), windows_.data());
-    forEachLine<BenchmarkClasses>(lines, windows_.data(), [&](BlockLine line) {
+    if (!hasMasks_) {
+        for (BlockLines split(lines); !split.done();)
+            reader.handleLine(split.next().text);
+        return;
+    }
+    masks_.forEachLine(lines, [&](BlockLine line) {
         if (line.text.size() >= windowSize) {
             reader.handleLine(line.text);
             return;
         }
-        const std::uint64_t colons = classBits<BenchmarkClasses>(
-            windows_.data(), BenchmarkClasses::colon, line.offset, line.text.size());
+        const std::uint64_t colons =
+            masks_.bits(BenchmarkClasses::colon, line.offset, line.text.size());
         if (colons != 0)
             reader.handleLine(line.text, classifyByColons(line.text, colons));
     });

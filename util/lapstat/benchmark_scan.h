@@ -1,12 +1,13 @@
 #pragma once
 
 #include "benchmark_rules.h"
+#include "block_masks.h"
 #include "byte_classes.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
 // What the bytes of job output are to the block scan: every line that
 // matters to lapstat holds a colon, and its kind is read at its colons.
@@ -28,20 +29,22 @@ struct BenchmarkClasses {
 // them out: the same as BenchmarkReader::handleLine on each line in turn.
 // The line feeds and colons of the block are found in one pass
 // (byte_classes.h), so that a colon-free line costs nothing and a line's
-// kind is read at its colons, without a search: 1.43 times as fast as the
-// plain rules on job output. A line of 64 bytes or more, which no job output
-// holds, goes to the plain rules whole.
+// kind is read at its colons, without a search: on x86-64, 1.43 times as
+// fast as the plain rules on job output. A line of 64 bytes or more, which no
+// job output holds, goes to the plain rules whole. Without a vector
+// classifier (a null one, as on processors other than x86-64) every line
+// goes to the plain rules.
 class BenchmarkScanner {
 public:
     explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =
-                                  fastestClassifier<BenchmarkClasses>())
-        : classify_(classify) {}
+                                  vectorClassifier<BenchmarkClasses>())
+        : hasMasks_(classify != nullptr), masks_(classify) {}
 
     void handleLines(std::string_view lines, BenchmarkReader& reader);
 
 private:
-    Classifier<BenchmarkClasses> classify_;
-    std::vector<WindowMasks<BenchmarkClasses>> windows_;
+    bool hasMasks_;
+    BlockMasks<BenchmarkClasses> masks_;
 };
 
 // The kind of a line of fewer than 64 bytes whose colons are known: bit i of

@@ -1,6 +1,5 @@
 #include "listing_scan.h"
 
-#include "block_lines.h"
 #include "listing_rules.h"
 
 #include <bit>
@@ -48,11 +47,12 @@ Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t h
 
 void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
                                  Log& log) {
-    const std::size_t needed = lines.size() / windowSize + 2;
-    if (windows_.size() < needed)
-        windows_.resize(needed);
-    classify_(lines.data(), lines.size(), windows_.data());
-    forEachLine<ListingClasses>(lines, windows_.data(), [&](BlockLine line) {
+    if (!hasMasks_) {
+        for (BlockLines split(lines); !split.done();)
+            handleListingLine(split.next().text, simdInstr, census, log);
+        return;
+    }
+    masks_.forEachLine(lines, [&](BlockLine line) {
         if (isInstructionLineAt(line.text, line.offset))
             countInstructionLine(line.text, mnemonicAt(line.text, line.offset), simdInstr, census,
                                  log);

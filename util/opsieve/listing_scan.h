@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_masks.h"
 #include "byte_classes.h"
 #include "census.h"
 #include "log.h"
@@ -9,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // What the bytes of a listing are to the line split, the filter and the
 // word scan.
@@ -46,28 +46,29 @@ struct ListingClasses {
 // out: the same logging and counting as handleListingLine on each line in
 // turn. The bytes are classified into bit masks once (byte_classes.h), and
 // each line's split, filter and word scan are read from the masks, without a
-// branch per byte or per word: 1.71 times as fast as the plain rules alone.
+// branch per byte or per word: on x86-64, 1.71 times as fast as the plain
+// rules alone.
 // What the masks cannot decide goes to the plain rules (listing_rules.h): a
 // byte >= 0x80 where a field may begin or end (it may be Unicode white
 // space), fields that reach past a line's first 64 bytes, a lowercase run
-// that reaches past a window of 64 bytes.
+// that reaches past a window of 64 bytes. Without a vector classifier (a null
+// one, as on processors other than x86-64) every line goes to the plain
+// rules.
 class ListingScanner {
 public:
-    using Masks = WindowMasks<ListingClasses>;
-
     explicit ListingScanner(Classifier<ListingClasses> classify =
-                                fastestClassifier<ListingClasses>())
-        : classify_(classify) {}
+                                vectorClassifier<ListingClasses>())
+        : hasMasks_(classify != nullptr), masks_(classify) {}
 
     void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
 
 private:
     std::uint64_t bitsAt(std::size_t c, std::size_t pos, std::size_t length) const {
-        return classBits<ListingClasses>(windows_.data(), c, pos, length);
+        return masks_.bits(c, pos, length);
     }
     bool isInstructionLineAt(std::string_view line, std::size_t pos) const;
     std::string_view mnemonicAt(std::string_view line, std::size_t pos) const;
 
-    Classifier<ListingClasses> classify_;
-    std::vector<Masks> windows_;
+    bool hasMasks_;
+    BlockMasks<ListingClasses> masks_;
 };
