@@ -95,7 +95,7 @@ std::vector<std::string> asBlocks(const std::vector<std::string>& lines) {
 }
 
 // The classifier of state.range(0): 0 plain, 1 SSE2, 2 AVX2; null where this
-// processor cannot run it.
+// processor cannot run it or the tool has no such classifier.
 template <class Classes>
 Classifier<Classes> classifierOf(benchmark::State& state) {
     Classifier<Classes> classify = classifyBytesPlain<Classes>;

@@ -92,8 +92,7 @@ std::size_t skipWhiteSpace(std::string_view text, std::size_t pos) {
     return pos;
 }
 
-// Each character is looked at once: plain ASCII by its byte, anything else
-// decoded, so that an invalid byte is one character of its own.
+// As in skipWhiteSpace, each character is looked at once.
 std::string_view nextField(std::string_view text, std::size_t& pos) {
     pos = skipWhiteSpace(text, pos);
     std::size_t start = pos;

@@ -16,11 +16,11 @@ constexpr bool contains(std::string_view text, std::string_view word) {
 }  // namespace
 
 LineKind classifyLine(std::string_view line) {
-    if (contains(line, "Loop spin:"))
+    if (contains(line, runMarkerText))
         return LineKind::runMarker;
-    if (contains(line, "average:"))
+    if (contains(line, valueText))
         return LineKind::valueLine;
-    if (contains(line, "median:"))
+    if (contains(line, medianText))
         return LineKind::medianLine;
     return contains(line, ":") ? LineKind::withColon : LineKind::colonFree;
 }
@@ -44,10 +44,11 @@ void BenchmarkReader::takeLabelLine(std::string_view localLine) {
     const std::string_view trimmed = trimWhiteSpace(localLine);
     if (!trimmed.ends_with(':') || trimmed == lastTest_)
         return;
-    if (knownTestIndex(trimmed) == knownTestCount &&
-        (contains(trimmed, "average") || contains(trimmed, "median")))
+    const std::size_t known = knownTestIndex(trimmed);
+    if (known == knownTestCount && (contains(trimmed, "average") || contains(trimmed, "median")))
         return;
     lastTest_.assign(trimmed);
+    lastKnown_ = known;
 }
 
 void BenchmarkReader::takeValue(std::string_view localLine) {
@@ -68,14 +69,10 @@ void BenchmarkReader::takeValue(std::string_view localLine) {
 // The value goes to the record of a known label, else to the sum of the
 // other label, made at its first value.
 void BenchmarkReader::addValue(double value) {
-    const std::size_t known = knownTestIndex(lastTest_);
-    if (known != knownTestCount) {
-        timings_.tests[known].sum += value;
-        timings_.tests[known].samples.push_back(value);
+    if (lastKnown_ != knownTestCount) {
+        timings_.tests[lastKnown_].sum += value;
+        timings_.tests[lastKnown_].samples.push_back(value);
         return;
     }
-    auto entry = timings_.otherSums.find(std::string_view(lastTest_));
-    if (entry == timings_.otherSums.end())
-        entry = timings_.otherSums.emplace(lastTest_, 0.0).first;
-    entry->second += value;
+    timings_.otherSums.try_emplace(lastTest_, 0.0).first->second += value;
 }

@@ -18,6 +18,10 @@
 // cannot be one, nor anything else that matters.
 enum class LineKind { runMarker, valueLine, medianLine, withColon, colonFree };
 
+inline constexpr std::string_view runMarkerText = "Loop spin:";
+inline constexpr std::string_view valueText = "average:";
+inline constexpr std::string_view medianText = "median:";
+
 LineKind classifyLine(std::string_view line);
 
 // The index of a known label in knownLabels, or knownTestCount for any other.
@@ -36,8 +40,8 @@ public:
 
     void handleLine(std::string_view localLine) { handleLine(localLine, classifyLine(localLine)); }
 
-    // The same for a line whose kind is known. Inline, so that the block
-    // scan passes over the lines that change nothing without a call.
+    // The same for a line whose kind is known. Inline: the block scan calls
+    // it for every line with a colon.
     void handleLine(std::string_view localLine, LineKind kind) {
         switch (kind) {
         case LineKind::runMarker:
@@ -66,4 +70,5 @@ private:
     Timings& timings_;
     Log& log_;
     std::string lastTest_ = "none";  // the label the next values go under
+    std::size_t lastKnown_ = knownTestCount;  // its index in knownLabels, if it is one
 };

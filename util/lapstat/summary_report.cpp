@@ -27,16 +27,6 @@ constexpr std::array<BlockNames, knownTestCount> blockNames{{
     {"decaps avg: ", "decaps stddev:: "},
 }};
 
-// The square root as IEEE 754 defines it, correctly rounded: the
-// processor's own instruction on x86-64, aarch64, ppc64le and s390x, since
-// the build tells the compiler that no code reads errno after a maths call
-// (-fno-math-errno). Otherwise std::sqrt would call the maths library to set
-// errno for a negative argument, and loading that library costs a tenth of a
-// millisecond at start, a tenth of a run over a job output of tens of KB.
-double correctlyRoundedSqrt(double value) {
-    return std::sqrt(value);
-}
-
 }  // namespace
 
 double calcStddev(const TestRecord& test) {
@@ -48,7 +38,14 @@ double calcStddev(const TestRecord& test) {
         variance = variance + d * d;
     }
     variance = variance / n;
-    return correctlyRoundedSqrt(variance);
+    // Correctly rounded, as IEEE 754 defines the square root: the
+    // processor's own instruction on x86-64, aarch64, ppc64le and s390x,
+    // since the build tells the compiler that no code reads errno after a
+    // maths call (-fno-math-errno). Otherwise std::sqrt would call the maths
+    // library to set errno for a negative argument, and loading that library
+    // costs a tenth of a millisecond at start, a tenth of a run over a job
+    // output of tens of KB.
+    return std::sqrt(variance);
 }
 
 std::string formatFixed(double value) {

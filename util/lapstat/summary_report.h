@@ -3,7 +3,6 @@
 #include "timings.h"
 
 #include <string>
-#include <string_view>
 
 // The population standard deviation of a test's sample list about the mean
 // that its running sum gives: sum / n, then the squared differences added in

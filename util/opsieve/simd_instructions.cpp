@@ -1,8 +1,6 @@
 #include "simd_instructions.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
