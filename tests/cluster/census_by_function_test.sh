@@ -69,7 +69,7 @@ for variant in raw no-raw; do
   split_listing "$listing" "$parts"
   [ "$(sort "$parts/names")" = "$(printf 'chase\nsaxpy\n')" ] || fail "functions of the $variant listing: $(cat "$parts/names")"
 
-  rows=$(sh "$script" "$listing") || fail "$script on the $variant listing ended with status $?"
+  rows=$("$script" "$listing") || fail "$script on the $variant listing ended with status $?"
   echo "$variant listing:"
   echo "$rows"
   expected=

@@ -20,9 +20,10 @@ tool_on_path "$work/bin" "$stand_in" "${emulator[@]}"
 lapstat=$work/bin/lapstat stand_in=$work/bin/$(basename "$stand_in")
 export PATH=$work/bin:$PATH
 
-# compare BEFORE AFTER: the recipe's output; fails on a status other than 0.
+# compare BEFORE AFTER: the recipe's output, run as the README runs it (by
+# its execute bit); fails on a status other than 0.
 compare() {
-  sh "$script" "$1" "$2" || fail "$script $1 $2 ended with status $?"
+  "$script" "$1" "$2" || fail "$script $1 $2 ended with status $?"
 }
 
 # row OUTPUT TEST: the fields of the test's row after its name, blanks squeezed.

@@ -62,7 +62,7 @@ done
 for case in "kyber_speed|800x480|" "kyber_speed|1024x640|1024x640" "two_runs|640x400|640x400"; do
   IFS='|' read -r example size arg <<<"$case"
   rm -f "$work/table.txt" "$work/out.png"
-  PATH=$work/bin:$PATH sh "$script" "$work/$example.txt" "$work/out.png" $arg ||
+  PATH=$work/bin:$PATH "$script" "$work/$example.txt" "$work/out.png" $arg ||
     fail "$script on $example.txt ${arg:+at $arg} ended with status $?"
   [ "$(png_size "$work/out.png")" = "${size/x/ }" ] || fail "$example: $(png_size "$work/out.png") in place of $size"
   echo "$example.txt, $size:"
