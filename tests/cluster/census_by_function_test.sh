@@ -3,8 +3,9 @@
 # that GCC vectorises at -O3 and a pointer chase that it cannot. Each line
 # of the recipe equals opsieve's census of that function's lines, taken out
 # here; the functions and the lines outside them add up to the whole
-# listing's census; the rows are sorted by total; bad inputs fail with a
-# message; the temporary files go, also when the run is interrupted.
+# listing's census; the rows are sorted by total; a blank or quote in
+# TMPDIR changes nothing; bad inputs fail with a message; the temporary
+# files go, also when the run is interrupted.
 # Usage: census_by_function_test.sh SCRIPT OPSIEVE [EMULATOR...]
 set -euo pipefail
 script=$1 opsieve=$2
@@ -90,6 +91,13 @@ for variant in raw no-raw; do
     fail "$variant listing: functions $sum_simd $sum_total and outside $outside_simd $outside_total" \
       "do not add up to the whole listing's $whole_simd $whole_total"
 done
+
+# A blank and a quote in TMPDIR change nothing, and the temporary files go.
+odd_tmp="$work/tmp dir'quote"
+mkdir "$odd_tmp"
+odd_rows=$(TMPDIR=$odd_tmp "$script" "$listing") || fail "$script with TMPDIR '$odd_tmp' ended with status $?"
+[ "$odd_rows" = "$rows" ] || fail "with TMPDIR '$odd_tmp':"$'\n'"$odd_rows"$'\n'"expected:"$'\n'"$rows"
+[ -z "$(ls -A "$odd_tmp")" ] || fail "temporary files left behind in '$odd_tmp': $(ls -A "$odd_tmp")"
 
 # Without the raw bytes every mnemonic is counted: GCC vectorised saxpy, and
 # the pointer chase has no SIMD instruction.
