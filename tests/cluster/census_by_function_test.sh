@@ -76,7 +76,8 @@ for variant in raw no-raw; do
   expected=
   sum_simd=0 sum_total=0
   while read -r name; do
-    read -r simd total < <(census "$parts/$name.txt")
+    counts=$(census "$parts/$name.txt") || fail "opsieve on $variant function $name ended with status $?"
+    read -r simd total <<<"$counts"
     share=-
     [ "$total" -eq 0 ] || share=$(awk -v s="$simd" -v t="$total" 'BEGIN { printf "%.1f%%", 100 * s / t }')
     expected+="$total $simd $share $name"$'\n'
@@ -85,8 +86,10 @@ for variant in raw no-raw; do
   expected=$(sort -k1,1nr <<<"${expected%$'\n'}" | awk '{ print $2, $1, $3, $4 }')
   [ "$rows" = "$expected" ] || fail "$variant listing, per function:"$'\n'"$rows"$'\n'"expected:"$'\n'"$expected"
 
-  read -r outside_simd outside_total < <(census "$parts/outside")
-  read -r whole_simd whole_total < <(census "$listing")
+  counts=$(census "$parts/outside") || fail "opsieve on the lines outside functions ($variant) ended with status $?"
+  read -r outside_simd outside_total <<<"$counts"
+  counts=$(census "$listing") || fail "opsieve on the $variant listing ended with status $?"
+  read -r whole_simd whole_total <<<"$counts"
   [ $((sum_simd + outside_simd)) -eq "$whole_simd" ] && [ $((sum_total + outside_total)) -eq "$whole_total" ] ||
     fail "$variant listing: functions $sum_simd $sum_total and outside $outside_simd $outside_total" \
       "do not add up to the whole listing's $whole_simd $whole_total"
@@ -99,10 +102,16 @@ odd_rows=$(TMPDIR=$odd_tmp "$script" "$listing") || fail "$script with TMPDIR '$
 [ "$odd_rows" = "$rows" ] || fail "with TMPDIR '$odd_tmp':"$'\n'"$odd_rows"$'\n'"expected:"$'\n'"$rows"
 [ -z "$(ls -A "$odd_tmp")" ] || fail "temporary files left behind in '$odd_tmp': $(ls -A "$odd_tmp")"
 
-# Without the raw bytes every mnemonic is counted: GCC vectorised saxpy, and
-# the pointer chase has no SIMD instruction.
-grep -qE '^[1-9][0-9]* [0-9]+ [0-9.]+% saxpy$' <<<"$rows" || fail "saxpy shows no SIMD instruction: $rows"
+# Without the raw bytes every mnemonic is counted: the pointer chase has no
+# SIMD instruction. That GCC vectorised saxpy shows only where it emits the
+# x86 mnemonics opsieve knows.
 grep -qE '^0 [1-9][0-9]* 0\.0% chase$' <<<"$rows" || fail "chase shows SIMD instructions: $rows"
+machine=$(gcc -dumpmachine) || fail "gcc -dumpmachine ended with status $?"
+case $machine in
+  x86_64-*)
+    grep -qE '^[1-9][0-9]* [0-9]+ [0-9.]+% saxpy$' <<<"$rows" || fail "saxpy shows no SIMD instruction: $rows" ;;
+  *) echo "gcc builds for $machine: saxpy's SIMD instructions not checked" ;;
+esac
 
 # Bad inputs: a message on standard error, nothing on standard output, a
 # status other than 0.
