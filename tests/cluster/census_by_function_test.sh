@@ -113,18 +113,25 @@ case $machine in
   *) echo "gcc builds for $machine: saxpy's SIMD instructions not checked" ;;
 esac
 
-# Bad inputs: a message on standard error, nothing on standard output, a
-# status other than 0.
+# Bad inputs: "input|message" (the message on standard error), nothing on
+# standard output, a status other than 0.
 : >"$work/empty.txt"
 printf 'not a listing\n' >"$work/prose.txt"
-for input in "" "$work/missing.txt" "$work/empty.txt" "$work/prose.txt"; do
+bad_inputs=(
+  "|usage: census_by_function.sh LISTING"
+  "$work/missing.txt|cannot read $work/missing.txt"
+  "$work/empty.txt|$work/empty.txt is empty"
+  "$work/prose.txt|no function header (<name>:) in $work/prose.txt"
+)
+for case in "${bad_inputs[@]}"; do
+  IFS='|' read -r input message <<<"$case"
   args=()
   [ -z "$input" ] || args=("$input")
   status=0
   sh "$script" "${args[@]}" >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -ne 0 ] || fail "status 0 on input '$input'"
   [ ! -s "$work/out" ] || fail "output on input '$input': $(cat "$work/out")"
-  grep -qE 'usage|cannot read|empty|no function' "$work/err" || fail "no clear message on input '$input': $(cat "$work/err")"
+  grep -qF -- "$message" "$work/err" || fail "on input '$input', not '$message': $(cat "$work/err")"
 done
 
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left behind: $(ls -A "$work/tmp")"

@@ -110,16 +110,24 @@ for case in "${cases[@]}"; do
   echo "runs $before against $after: $expected"
 done
 
-# Bad inputs: a message, nothing on standard output, a status other than 0.
+# Bad inputs: "inputs|message" (the message on standard error), nothing on
+# standard output, a status other than 0.
 : >"$work/empty.out"
 job 5 >"$work/one_run.out"
-for inputs in "" "$work/before.out" "$work/missing.out $work/before.out" "$work/before.out $work/empty.out" \
-  "$work/one_run.out $work/before.out"; do
+bad_inputs=(
+  "|usage: compare_jobs.sh BEFORE.out AFTER.out"
+  "$work/before.out|usage: compare_jobs.sh BEFORE.out AFTER.out"
+  "$work/missing.out $work/before.out|cannot read $work/missing.out"
+  "$work/before.out $work/empty.out|$work/empty.out is empty"
+  "$work/one_run.out $work/before.out|$work/one_run.out has 1 runs (\"Loop spin:\" lines); a comparison needs two or more"
+)
+for case in "${bad_inputs[@]}"; do
+  IFS='|' read -r inputs message <<<"$case"
   status=0
   # shellcheck disable=SC2086
   sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
   [ ! -s "$work/out" ] || fail "output on '$inputs': $(cat "$work/out")"
-  grep -qE 'usage|cannot read|empty|runs' "$work/err" || fail "no clear message on '$inputs': $(cat "$work/err")"
+  grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
   echo "'$inputs': $(cat "$work/err")"
 done
