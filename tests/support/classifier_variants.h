@@ -77,7 +77,8 @@ void expectEveryClassifierAgrees(const std::string& alphabet) {
             for (std::size_t w = 0; w < written; ++w)
                 ASSERT_EQ(got[w], expected[w]) << variant.name << " size " << size << " window " << w;
             ASSERT_EQ(expected[written - 1], WindowMasks<Classes>{}) << "the window after the last";
-            ASSERT_EQ(got[written], unwritten) << variant.name << " size " << size << ": a window past the last";
+            ASSERT_EQ(got[written], unwritten)
+                << variant.name << " size " << size << ": a window past the last";
         }
     }
 }
