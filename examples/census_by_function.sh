@@ -19,32 +19,34 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Function N's lines go to $tmp/N.txt; $tmp/names holds "N name" lines.
-awk -v dir="$tmp" '
+# Function N's lines go to N.txt in $tmp, "N name" lines to names there. The
+# work in $tmp takes names relative to it: a blank or quote in TMPDIR stays
+# out of awk's and xargs' way.
+(cd "$tmp" && awk '
   /^[0-9a-f]+ <.*>:$/ {
     if (out != "") close(out)
     n++
     name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name)
-    print n, name > (dir "/names")
-    out = dir "/" n ".txt"
+    print n, name > "names"
+    out = n ".txt"
     printf "" > out
     next
   }
   /^Disassembly of section .*:$/ { if (out != "") close(out); out = ""; next }
   out != "" { print > out }
-' "$listing" || { echo "$me: cannot split $listing" >&2; exit 1; }
+') <"$listing" || { echo "$me: cannot split $listing" >&2; exit 1; }
 [ -s "$tmp/names" ] || { echo "$me: no function header (<name>:) in $listing" >&2; exit 1; }
 
 cores=$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)
-for f in "$tmp"/*.txt; do printf '%s\n' "$f"; done |
+(cd "$tmp" && printf '%s\n' *.txt |
   xargs -n 32 -P "$cores" sh -c '
-    for f; do opsieve "$f" >"$f.census" 2>/dev/null || exit 255; done' sh ||
+    for f; do opsieve "$f" >"$f.census" 2>/dev/null || exit 255; done' sh) ||
   { echo "$me: opsieve failed on a function of $listing" >&2; exit 1; }
 
 # "TOTAL N SIMD NAME", sorted by total (ties in listing order), then printed.
-awk -v dir="$tmp" '{
+(cd "$tmp" && awk '{
     n = $1; name = $0; sub(/^[0-9]+ /, "", name)
-    census = dir "/" n ".txt.census"; simd = total = ""
+    census = n ".txt.census"; simd = total = ""
     while ((getline line < census) > 0) {
       if (line ~ /^[0-9]+ SIMD instructions$/) simd = line + 0
       if (line ~ /^[0-9]+ Total instructions$/) total = line + 0
@@ -52,7 +54,7 @@ awk -v dir="$tmp" '{
     close(census)
     if (simd == "" || total == "") { print "no census of " name > "/dev/stderr"; exit 1 }
     print total, n, simd, name
-  }' "$tmp/names" >"$tmp/rows" || { echo "$me: opsieve gave no census" >&2; exit 1; }
+  }' names >rows) || { echo "$me: opsieve gave no census" >&2; exit 1; }
 sort -k1,1nr -k2,2n "$tmp/rows" | awk '{
     total = $1; simd = $3; name = $0; sub(/^[0-9]+ [0-9]+ [0-9]+ /, "", name)
     share = total > 0 ? sprintf("%.1f%%", 100 * simd / total) : "-"

@@ -15,7 +15,6 @@
 #include "utf8.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -23,13 +22,8 @@
 
 namespace {
 
-bool contains(std::string_view text, std::string_view word) {
-    return text.find(word) != std::string_view::npos;
-}
-
-bool sameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using plain::contains;
+using plain::sameBits;
 
 // What one line may change, seen from outside.
 struct Snapshot {

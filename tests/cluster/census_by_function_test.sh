@@ -3,8 +3,9 @@
 # that GCC vectorises at -O3 and a pointer chase that it cannot. Each line
 # of the recipe equals opsieve's census of that function's lines, taken out
 # here; the functions and the lines outside them add up to the whole
-# listing's census; the rows are sorted by total; bad inputs fail with a
-# message; the temporary files go, also when the run is interrupted.
+# listing's census; the rows are sorted by total; a blank or quote in
+# TMPDIR changes nothing; bad inputs fail with a message; the temporary
+# files go, also when the run is interrupted.
 # Usage: census_by_function_test.sh SCRIPT OPSIEVE [EMULATOR...]
 set -euo pipefail
 script=$1 opsieve=$2
@@ -69,13 +70,14 @@ for variant in raw no-raw; do
   split_listing "$listing" "$parts"
   [ "$(sort "$parts/names")" = "$(printf 'chase\nsaxpy\n')" ] || fail "functions of the $variant listing: $(cat "$parts/names")"
 
-  rows=$(sh "$script" "$listing") || fail "$script on the $variant listing ended with status $?"
+  rows=$("$script" "$listing") || fail "$script on the $variant listing ended with status $?"
   echo "$variant listing:"
   echo "$rows"
   expected=
   sum_simd=0 sum_total=0
   while read -r name; do
-    read -r simd total < <(census "$parts/$name.txt")
+    counts=$(census "$parts/$name.txt") || fail "opsieve on $variant function $name ended with status $?"
+    read -r simd total <<<"$counts"
     share=-
     [ "$total" -eq 0 ] || share=$(awk -v s="$simd" -v t="$total" 'BEGIN { printf "%.1f%%", 100 * s / t }')
     expected+="$total $simd $share $name"$'\n'
@@ -84,30 +86,52 @@ for variant in raw no-raw; do
   expected=$(sort -k1,1nr <<<"${expected%$'\n'}" | awk '{ print $2, $1, $3, $4 }')
   [ "$rows" = "$expected" ] || fail "$variant listing, per function:"$'\n'"$rows"$'\n'"expected:"$'\n'"$expected"
 
-  read -r outside_simd outside_total < <(census "$parts/outside")
-  read -r whole_simd whole_total < <(census "$listing")
+  counts=$(census "$parts/outside") || fail "opsieve on the lines outside functions ($variant) ended with status $?"
+  read -r outside_simd outside_total <<<"$counts"
+  counts=$(census "$listing") || fail "opsieve on the $variant listing ended with status $?"
+  read -r whole_simd whole_total <<<"$counts"
   [ $((sum_simd + outside_simd)) -eq "$whole_simd" ] && [ $((sum_total + outside_total)) -eq "$whole_total" ] ||
     fail "$variant listing: functions $sum_simd $sum_total and outside $outside_simd $outside_total" \
       "do not add up to the whole listing's $whole_simd $whole_total"
 done
 
-# Without the raw bytes every mnemonic is counted: GCC vectorised saxpy, and
-# the pointer chase has no SIMD instruction.
-grep -qE '^[1-9][0-9]* [0-9]+ [0-9.]+% saxpy$' <<<"$rows" || fail "saxpy shows no SIMD instruction: $rows"
-grep -qE '^0 [1-9][0-9]* 0\.0% chase$' <<<"$rows" || fail "chase shows SIMD instructions: $rows"
+# A blank and a quote in TMPDIR change nothing, and the temporary files go.
+odd_tmp="$work/tmp dir'quote"
+mkdir "$odd_tmp"
+odd_rows=$(TMPDIR=$odd_tmp "$script" "$listing") || fail "$script with TMPDIR '$odd_tmp' ended with status $?"
+[ "$odd_rows" = "$rows" ] || fail "with TMPDIR '$odd_tmp':"$'\n'"$odd_rows"$'\n'"expected:"$'\n'"$rows"
+[ -z "$(ls -A "$odd_tmp")" ] || fail "temporary files left behind in '$odd_tmp': $(ls -A "$odd_tmp")"
 
-# Bad inputs: a message on standard error, nothing on standard output, a
-# status other than 0.
+# Without the raw bytes every mnemonic is counted: the pointer chase has no
+# SIMD instruction. That GCC vectorised saxpy shows only where it emits the
+# x86 mnemonics opsieve knows.
+grep -qE '^0 [1-9][0-9]* 0\.0% chase$' <<<"$rows" || fail "chase shows SIMD instructions: $rows"
+machine=$(gcc -dumpmachine) || fail "gcc -dumpmachine ended with status $?"
+case $machine in
+  x86_64-*)
+    grep -qE '^[1-9][0-9]* [0-9]+ [0-9.]+% saxpy$' <<<"$rows" || fail "saxpy shows no SIMD instruction: $rows" ;;
+  *) echo "gcc builds for $machine: saxpy's SIMD instructions not checked" ;;
+esac
+
+# Bad inputs: "input|message" (the message on standard error), nothing on
+# standard output, a status other than 0.
 : >"$work/empty.txt"
 printf 'not a listing\n' >"$work/prose.txt"
-for input in "" "$work/missing.txt" "$work/empty.txt" "$work/prose.txt"; do
+bad_inputs=(
+  "|usage: census_by_function.sh LISTING"
+  "$work/missing.txt|cannot read $work/missing.txt"
+  "$work/empty.txt|$work/empty.txt is empty"
+  "$work/prose.txt|no function header (<name>:) in $work/prose.txt"
+)
+for case in "${bad_inputs[@]}"; do
+  IFS='|' read -r input message <<<"$case"
   args=()
   [ -z "$input" ] || args=("$input")
   status=0
   sh "$script" "${args[@]}" >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -ne 0 ] || fail "status 0 on input '$input'"
   [ ! -s "$work/out" ] || fail "output on input '$input': $(cat "$work/out")"
-  grep -qE 'usage|cannot read|empty|no function' "$work/err" || fail "no clear message on input '$input': $(cat "$work/err")"
+  grep -qF -- "$message" "$work/err" || fail "on input '$input', not '$message': $(cat "$work/err")"
 done
 
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left behind: $(ls -A "$work/tmp")"

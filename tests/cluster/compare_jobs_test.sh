@@ -4,7 +4,8 @@
 # average raised far beyond the spread of the runs (a difference, whatever
 # the machine's load did to the timings); on small hand-made outputs, Welch's t,
 # its degrees of freedom and the verdict at 95 % as worked out by hand, one
-# of them between two rows of the t table; bad inputs fail with a message.
+# of them between two rows of the t table; a test missing from a file shows
+# n/a, an average of 0 before gives no ratio; bad inputs fail with a message.
 # Usage: compare_jobs_test.sh SCRIPT LAPSTAT STAND_IN [EMULATOR...]
 set -euo pipefail
 script=$1 lapstat=$2 stand_in=$3
@@ -20,9 +21,10 @@ tool_on_path "$work/bin" "$stand_in" "${emulator[@]}"
 lapstat=$work/bin/lapstat stand_in=$work/bin/$(basename "$stand_in")
 export PATH=$work/bin:$PATH
 
-# compare BEFORE AFTER: the recipe's output; fails on a status other than 0.
+# compare BEFORE AFTER: the recipe's output, run as the README runs it (by
+# its execute bit); fails on a status other than 0.
 compare() {
-  sh "$script" "$1" "$2" || fail "$script $1 $2 ended with status $?"
+  "$script" "$1" "$2" || fail "$script $1 $2 ended with status $?"
 }
 
 # row OUTPUT TEST: the fields of the test's row after its name, blanks squeezed.
@@ -73,13 +75,16 @@ for test in $tests; do
   [ "$verdict" = "difference" ] || fail "$test raised by $shift: $verdict"
 done
 
-# job RUN... : a job output whose every test gets the value RUN in that run.
+# job [-LABEL] RUN... : a job output whose every test gets the value RUN in
+# that run; the test of LABEL is left out of every run.
 job() {
-  local run=0 value label
+  local run=0 value label left_out=
   for value in "$@"; do
+    case $value in -*) left_out=${value#-}; continue ;; esac
     run=$((run + 1))
     echo "Loop spin: $run"
     for label in gen_a indcpa_keypair indcpa_enc kyber_keypair_derand kyber_keypair kyber_encaps kyber_decaps; do
+      [ "$label" != "$left_out" ] || continue
       printf '%s: \nmedian: %s cycles/ticks\naverage: %s cycles/ticks\n\n' "$label" "$value" "$value"
     done
   done
@@ -87,38 +92,53 @@ job() {
 # Before, after, and the row expected for each test: sample variances 1 and
 # 1 (t 3.674, df 4); the same with a smaller shift (t 1.837 < 2.776); and df
 # 4.8 with t 2.689, beyond the quantile for 5 (2.571) but not for 4 (2.776);
-# runs that timed alike on both sides (no variance), equal and not.
+# runs that timed alike on both sides (no variance), equal and not; an
+# average of 0 before (no ratio). A fourth field TEST=ROW expects ROW for
+# TEST: one left out of a file has no values there (n/a).
 cases=(
   "1 2 3|4 5 6|2.000000 0.816497 5.000000 0.816497 2.5000 3.674 4.0 difference"
   "1 2 3|2.5 3.5 4.5|2.000000 0.816497 3.500000 0.816497 1.7500 1.837 4.0 no difference proven"
   "10 12 14|12 17 22 27 32|12.000000 1.632993 22.000000 7.071068 1.8333 2.689 4.8 no difference proven"
   "5 5 5|5 5 5|5.000000 0.000000 5.000000 0.000000 1.0000 0.000 - no difference proven"
   "5 5 5|6 6 6|5.000000 0.000000 6.000000 0.000000 1.2000 inf - difference"
+  "0 0 0|1 2 3|0.000000 0.000000 2.000000 0.816497 - 3.464 2.0 no difference proven"
+  "1 2 3|-kyber_encaps 4 5 6|2.000000 0.816497 5.000000 0.816497 2.5000 3.674 4.0 difference|encaps=2.000000 0.816497 0.000000 NaN - - - n/a"
+  "-kyber_decaps 1 2 3|4 5 6|2.000000 0.816497 5.000000 0.816497 2.5000 3.674 4.0 difference|decaps=0.000000 NaN 5.000000 0.816497 - - - n/a"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r before after expected <<<"$case"
+  IFS='|' read -r before after expected odd <<<"$case"
   # shellcheck disable=SC2086
   job $before >"$work/hand-before.out"
   # shellcheck disable=SC2086
   job $after >"$work/hand-after.out"
   out=$(compare "$work/hand-before.out" "$work/hand-after.out")
   for test in $tests; do
-    [ "$(row "$out" "$test")" = "$expected" ] ||
-      fail "$test, runs $before against $after: $(row "$out" "$test"), expected $expected"
+    want=$expected
+    [ "${odd%%=*}" != "$test" ] || want=${odd#*=}
+    [ "$(row "$out" "$test")" = "$want" ] ||
+      fail "$test, runs $before against $after: $(row "$out" "$test"), expected $want"
   done
-  echo "runs $before against $after: $expected"
+  echo "runs $before against $after: $expected${odd:+, $odd}"
 done
 
-# Bad inputs: a message, nothing on standard output, a status other than 0.
+# Bad inputs: "inputs|message" (the message on standard error), nothing on
+# standard output, a status other than 0.
 : >"$work/empty.out"
 job 5 >"$work/one_run.out"
-for inputs in "" "$work/before.out" "$work/missing.out $work/before.out" "$work/before.out $work/empty.out" \
-  "$work/one_run.out $work/before.out"; do
+bad_inputs=(
+  "|usage: compare_jobs.sh BEFORE.out AFTER.out"
+  "$work/before.out|usage: compare_jobs.sh BEFORE.out AFTER.out"
+  "$work/missing.out $work/before.out|cannot read $work/missing.out"
+  "$work/before.out $work/empty.out|$work/empty.out is empty"
+  "$work/one_run.out $work/before.out|$work/one_run.out has 1 runs (\"Loop spin:\" lines); a comparison needs two or more"
+)
+for case in "${bad_inputs[@]}"; do
+  IFS='|' read -r inputs message <<<"$case"
   status=0
   # shellcheck disable=SC2086
   sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
   [ ! -s "$work/out" ] || fail "output on '$inputs': $(cat "$work/out")"
-  grep -qE 'usage|cannot read|empty|runs' "$work/err" || fail "no clear message on '$inputs': $(cat "$work/err")"
+  grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
   echo "'$inputs': $(cat "$work/err")"
 done

@@ -13,7 +13,7 @@ here=$(dirname "$0")
 . "$here/common.sh"
 
 require "dpkg-dev rpm lintian rpmlint gpg file" dpkg-deb dpkg-shlibdeps rpm rpmbuild rpmsign lintian \
-  rpmlint gpg file
+  rpmlint gpg gpgconf file
 
 # The names of the processor in each package format, its dynamic loader, and
 # how file(1) names its machine code.
@@ -25,7 +25,9 @@ case $processor in
   *) fail "no package architecture known for the processor $processor" ;;
 esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/package-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The gpg-agent that signing starts lives on in the test's GNUPGHOME: stop
+# it before its folder goes.
+trap '[ ! -d "$work/gnupg" ] || GNUPGHOME=$work/gnupg gpgconf --kill gpg-agent; rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$work/cpack.log")"
 deb=$(echo "$work"/packages/*.deb)
@@ -133,4 +135,4 @@ echo "$expected_files"
 echo "the .deb's opsieve on kernel.txt:"
 cat "$work/census"
 echo "lintian: nothing to say; rpmlint on the signed .rpm:"
-grep -E ': [EW]: |errors' "$work/rpmlint.log"
+grep -E ': [EW]: |errors' "$work/rpmlint.log" || true

@@ -62,7 +62,7 @@ done
 for case in "kyber_speed|800x480|" "kyber_speed|1024x640|1024x640" "two_runs|640x400|640x400"; do
   IFS='|' read -r example size arg <<<"$case"
   rm -f "$work/table.txt" "$work/out.png"
-  PATH=$work/bin:$PATH sh "$script" "$work/$example.txt" "$work/out.png" $arg ||
+  PATH=$work/bin:$PATH "$script" "$work/$example.txt" "$work/out.png" $arg ||
     fail "$script on $example.txt ${arg:+at $arg} ended with status $?"
   [ "$(png_size "$work/out.png")" = "${size/x/ }" ] || fail "$example: $(png_size "$work/out.png") in place of $size"
   echo "$example.txt, $size:"
@@ -73,14 +73,23 @@ done
 # Bad inputs, and no gnuplot on PATH.
 : >"$work/empty.txt"
 head -n 5 "$work/kyber_speed.txt" >"$work/short.txt"
-for inputs in "" "$work/kyber_speed.txt" "$work/missing.txt $work/x.png" "$work/empty.txt $work/x.png" \
-  "$work/short.txt $work/x.png" "$work/kyber_speed.txt $work/x.png 800"; do
+# "inputs|message", the message on standard error.
+usage="usage: plot_summary.sh SUMMARY.txt OUT.png [WIDTHxHEIGHT]"
+bad_inputs=(
+  "|$usage"
+  "$work/kyber_speed.txt|$usage"
+  "$work/missing.txt $work/x.png|cannot read $work/missing.txt"
+  "$work/empty.txt $work/x.png|$work/empty.txt is empty"
+  "$work/short.txt $work/x.png|$work/short.txt is not a lapstat summary (seven avg and seven stddev lines)"
+  "$work/kyber_speed.txt $work/x.png 800|size 800 is not WIDTHxHEIGHT"
+)
+for case in "${bad_inputs[@]}"; do
+  IFS='|' read -r inputs message <<<"$case"
   status=0
   # shellcheck disable=SC2086
   PATH=$work/bin:$PATH sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
-  grep -qE 'usage|cannot read|empty|not a lapstat summary|WIDTHxHEIGHT' "$work/err" ||
-    fail "no clear message on '$inputs': $(cat "$work/err")"
+  grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
   [ ! -e "$work/x.png" ] || fail "a picture of '$inputs'"
 done
 mkdir "$work/no-gnuplot"

@@ -9,12 +9,14 @@
 daemon_pids=()
 
 # A TCP port nobody listens on; random, so that two builds can run their
-# tests at the same time.
+# tests at the same time. Fails when ss does, which would make every port
+# look free.
 free_port() {
-  local port
+  local port listeners
   while :; do
     port=$((20000 + RANDOM % 40000))
-    [ -n "$(ss -Htln "sport = :$port")" ] || { echo "$port"; return; }
+    listeners=$(ss -Htln "sport = :$port") || { echo "ss -Htln ended with status $?" >&2; return 1; }
+    [ -n "$listeners" ] || { echo "$port"; return; }
   done
 }
 
@@ -73,7 +75,7 @@ node_idle() {
 }
 
 start_cluster() {
-  require "slurm-wlm munge" munged mungekey slurmctld slurmd sbatch sinfo squeue scancel scontrol ss
+  require "slurm-wlm munge iproute2" munged mungekey slurmctld slurmd sbatch sinfo squeue scancel scontrol ss
   cluster=$(mktemp -d "${TMPDIR:-/tmp}/slurm-test.XXXXXX")
   trap stop_cluster EXIT
   mkdir -p "$cluster"/{munge,state,spool,log,run}
@@ -96,11 +98,14 @@ start_cluster() {
   [[ $hardware == CPUs=* ]] || fail "slurmd -C: $hardware"
   # Plugins that need neither cgroups nor a database, so that the cluster
   # also runs as root in a container.
+  local ctld_port slurmd_port
+  ctld_port=$(free_port) || fail "no free port for slurmctld"
+  slurmd_port=$(free_port) || fail "no free port for slurmd"
   cat >"$cluster/slurm.conf" <<CONF
 ClusterName=testcluster
 SlurmctldHost=$node(127.0.0.1)
-SlurmctldPort=$(free_port)
-SlurmdPort=$(free_port)
+SlurmctldPort=$ctld_port
+SlurmdPort=$slurmd_port
 SlurmUser=$(id -un)
 AuthType=auth/munge
 CredType=cred/munge

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -192,11 +193,12 @@ TEST(LineReader, ReportsWhyReadingStopped) {
 
 // Writes `contents` into the pipe `fd` in pieces of `piece` bytes, each one
 // only once the pipe is empty, so that a read takes at most one piece; then
-// closes it. It stops early when `readerDone` is set, and gives up after a
-// time limit so that the reader's blocking read ends as well.
+// closes it. It stops early when `readerDone` is set, and gives up when the
+// reader takes nothing for a while, so that its blocking read ends as well.
 void feedInPieces(int fd, const std::string& contents, std::size_t piece,
                   const std::atomic<bool>& readerDone) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    constexpr auto stallLimit = std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + stallLimit;
     for (std::size_t sent = 0; sent < contents.size() && !readerDone;) {
         int queued = 0;
         if (::ioctl(fd, FIONREAD, &queued) != 0) {
@@ -204,7 +206,8 @@ void feedInPieces(int fd, const std::string& contents, std::size_t piece,
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the reader took no data for 20 s; " << sent << " bytes sent";
+            ADD_FAILURE() << "the reader took no data for " << stallLimit.count() << " s; " << sent
+                          << " bytes sent";
             break;
         }
         if (queued != 0) {
@@ -213,11 +216,15 @@ void feedInPieces(int fd, const std::string& contents, std::size_t piece,
         }
         std::size_t size = std::min(piece, contents.size() - sent);
         ssize_t written = ::write(fd, contents.data() + sent, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
             ADD_FAILURE() << "write to the pipe failed";
             break;
         }
         sent += static_cast<std::size_t>(written);
+        deadline = std::chrono::steady_clock::now() + stallLimit;
     }
     ::close(fd);
 }

@@ -29,12 +29,35 @@ std::string reportWithoutValues(const std::string& average) {
            "decaps avg: " + average + "\ndecaps stddev:: NaN\n";
 }
 
+// The values of the known label number `known` (0 to 6, in report order).
+struct KnownValues {
+    std::size_t known;
+    std::string average;
+    std::string stddev;
+};
+
+// The report when the known labels of `values` received values, every other
+// average being `otherAverages`.
+std::string reportWith(const std::vector<KnownValues>& values,
+                       const std::string& otherAverages = "0.000000") {
+    std::istringstream lines(reportWithoutValues(otherAverages));
+    std::string report;
+    std::size_t number = 0;
+    for (std::string line; std::getline(lines, line); ++number) {
+        for (const KnownValues& v : values) {
+            if (number / 2 == v.known)
+                line =
+                    line.substr(0, line.rfind(": ") + 2) + (number % 2 == 0 ? v.average : v.stddev);
+        }
+        report += line + "\n";
+    }
+    return report;
+}
+
 // The report when only gen_a received values.
 std::string reportWithGenA(const std::string& average, const std::string& stddev,
                            const std::string& otherAverages) {
-    std::string rest = reportWithoutValues(otherAverages);
-    return "gen_a avg: " + average + "\ngen_a stddev: " + stddev + "\n" +
-           rest.substr(rest.find("indcpa keypair"));
+    return reportWith({{0, average, stddev}}, otherAverages);
 }
 
 ToolRun lapstat(const std::string& path, const ToolRunOptions& options = {}) {
@@ -137,15 +160,7 @@ const std::array<std::string, 7> knownLabels = {
 // The report of a run with one run marker in which only the known label
 // number `known` (0 to 6) received values.
 std::string reportWithOnly(std::size_t known, const std::string& average, const std::string& stddev) {
-    std::istringstream lines(reportWithoutValues("0.000000"));
-    std::string report;
-    std::size_t number = 0;
-    for (std::string line; std::getline(lines, line); ++number) {
-        if (number / 2 == known)
-            line = line.substr(0, line.rfind(": ") + 2) + (number % 2 == 0 ? average : stddev);
-        report += line + "\n";
-    }
-    return report;
+    return reportWith({{known, average, stddev}});
 }
 
 // Every one-byte change of a known label, at every offset, names another
@@ -203,9 +218,8 @@ TEST(LapstatRun, TrimsNonAsciiWhiteSpaceOffALabelLine) {
     for (const std::string& ending : endings) {
         ToolRun run = lapstatOn("Loop spin: 1\nkyber_keypair_derand:" + ending + "\naverage: 5\n" +
                                 ending + "gen_a:" + ending + "\naverage: 3\n");
-        std::string report = reportWithOnly(3, "5.000000", "0.000000");
-        EXPECT_EQ(run.out, opened + "gen_a avg: 3.000000\ngen_a stddev: 0.000000\n" +
-                               report.substr(report.find("indcpa keypair")))
+        EXPECT_EQ(run.out,
+                  opened + reportWith({{0, "3.000000", "0.000000"}, {3, "5.000000", "0.000000"}}))
             << testing::PrintToString(ending);
         EXPECT_EQ(run.err, "") << testing::PrintToString(ending);
         EXPECT_EQ(run.exitStatus, 0) << testing::PrintToString(ending);

@@ -71,16 +71,18 @@ TEST(NumberText, AgreesWithTheParserOnRandomValueLines) {
     EXPECT_GT(exact, 10000u) << "the fast path must be taken often enough to be tested";
 }
 
-// Every count of digits up to nine with each kind of byte after them, the
-// bytes next to '0' and '9' among them, and lines that end right after the
-// number or go on past it.
-TEST(NumberText, ReadsEveryShortDigitTextAsTheParserDoes) {
+// Every count of digits up to sixteen, one past the fifteen that are read
+// with their value, with each kind of byte after them, the bytes next to '0'
+// and '9' among them, and lines that end right after the number or go on
+// past it.
+TEST(NumberText, ReadsEveryDigitCountAsTheParserDoes) {
     const std::string followers = std::string("/:.x \r\x80\xb9\xba\xff") + std::string(1, '\0');
-    for (std::size_t count = 1; count <= 9; ++count) {
+    const std::string digits = "9081726354091827";
+    for (std::size_t count = 1; count <= digits.size(); ++count) {
         for (char follower : followers) {
             for (std::string_view tail : {"", " cycles/ticks", "9999999"}) {
-                std::string line = "average: " + std::string("908172635").substr(0, count) +
-                                   follower + std::string(tail);
+                std::string line =
+                    "average: " + digits.substr(0, count) + follower + std::string(tail);
                 NumberText number = numberText(line);
                 ASSERT_EQ(number.text, plain::numberText(line)) << testing::PrintToString(line);
                 ASSERT_EQ(number.exactValue.has_value(), follower != '.' && count <= 15)

@@ -46,7 +46,8 @@ std::vector<ClassifierVariant<Classes>> scannerVariants() {
 
 // Random bytes from `alphabet`, of every size up to 200 and of some sizes
 // near the line reader's buffers, through each classifier against the plain
-// twin: every window written, the one after the last clear.
+// twin: every window written, the one after the last clear, and nothing
+// past that (the next window, for which there is room, stays as it was).
 template <class Classes>
 void expectEveryClassifierAgrees(const std::string& alphabet) {
     std::mt19937 random(7);
@@ -68,14 +69,16 @@ void expectEveryClassifierAgrees(const std::string& alphabet) {
             std::vector<char> bytes(size);
             for (char& byte : bytes)
                 byte = alphabet[pick(random)];
-            std::vector<WindowMasks<Classes>> expected(size / windowSize + 2, unwritten);
+            const std::size_t written = (size + windowSize - 1) / windowSize + 1;
+            std::vector<WindowMasks<Classes>> expected(written + 1, unwritten);
             std::vector<WindowMasks<Classes>> got = expected;
             classifyBytesPlain<Classes>(bytes.data(), size, expected.data());
             variant.classify(bytes.data(), size, got.data());
-            const std::size_t written = (size + windowSize - 1) / windowSize + 1;
             for (std::size_t w = 0; w < written; ++w)
                 ASSERT_EQ(got[w], expected[w]) << variant.name << " size " << size << " window " << w;
             ASSERT_EQ(expected[written - 1], WindowMasks<Classes>{}) << "the window after the last";
+            ASSERT_EQ(got[written], unwritten)
+                << variant.name << " size " << size << ": a window past the last";
         }
     }
 }

@@ -110,8 +110,12 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     std::vector<char*> envPointers = pointers(env);
 
     pid_t child = ::fork();
-    if (child < 0)
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    if (child < 0) {
+        // No child to wait for: a wait would take any other child, or none.
+        const int error = errno;
+        ADD_FAILURE() << "fork: " << std::strerror(error);
+        return ToolRun{};
+    }
     if (child == 0) {
         int in = openOrDie(options.stdinPath, O_RDONLY);
         int outFd = options.stdoutFd >= 0 ? options.stdoutFd

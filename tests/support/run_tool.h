@@ -8,7 +8,7 @@
 struct ToolRun {
     std::string out;     // standard output (both streams when merged)
     std::string err;     // standard error
-    int exitStatus = -1; // -1 when a signal ended the process
+    int exitStatus = -1; // -1 when a signal ended the process, or it never ran
     int signal = 0;      // the signal that ended it, or 0
     long maxRssKb = 0;   // the largest resident set the process reached
 };
