@@ -16,11 +16,11 @@ constexpr bool contains(std::string_view text, std::string_view word) {
 }  // namespace
 
 LineKind classifyLine(std::string_view line) {
-    if (contains(line, runMarkerText))
+    if (contains(line, runMarkerWord))
         return LineKind::runMarker;
-    if (contains(line, valueText))
+    if (contains(line, valueWord))
         return LineKind::valueLine;
-    if (contains(line, medianText))
+    if (contains(line, medianWord))
         return LineKind::medianLine;
     return contains(line, ":") ? LineKind::withColon : LineKind::colonFree;
 }

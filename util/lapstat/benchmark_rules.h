@@ -18,9 +18,10 @@
 // cannot be one, nor anything else that matters.
 enum class LineKind { runMarker, valueLine, medianLine, withColon, colonFree };
 
-inline constexpr std::string_view runMarkerText = "Loop spin:";
-inline constexpr std::string_view valueText = "average:";
-inline constexpr std::string_view medianText = "median:";
+// The words that make a line each of the first three kinds.
+inline constexpr std::string_view runMarkerWord = "Loop spin:";
+inline constexpr std::string_view valueWord = "average:";
+inline constexpr std::string_view medianWord = "median:";
 
 LineKind classifyLine(std::string_view line);
 

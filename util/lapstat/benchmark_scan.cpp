@@ -11,10 +11,10 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
     for (; colons != 0; colons &= colons - 1) {
         const std::string_view upToColon(line.data(),
                                          static_cast<std::size_t>(std::countr_zero(colons)) + 1);
-        if (upToColon.ends_with(runMarkerText))
+        if (upToColon.ends_with(runMarkerWord))
             return LineKind::runMarker;
-        average = average || upToColon.ends_with(valueText);
-        median = median || upToColon.ends_with(medianText);
+        average = average || upToColon.ends_with(valueWord);
+        median = median || upToColon.ends_with(medianWord);
     }
     if (average)
         return LineKind::valueLine;
