@@ -11,7 +11,10 @@ listing=${1:-}
 [ -n "$listing" ] || { echo "usage: $me LISTING" >&2; exit 2; }
 [ -f "$listing" ] && [ -r "$listing" ] || { echo "$me: cannot read $listing" >&2; exit 1; }
 [ -s "$listing" ] || { echo "$me: $listing is empty" >&2; exit 1; }
-command -v opsieve >/dev/null || { echo "$me: opsieve is not on PATH" >&2; exit 1; }
+opsieve=$(command -v opsieve) || { echo "$me: opsieve is not on PATH" >&2; exit 1; }
+# The work below runs in the temporary folder: a PATH entry relative to here
+# must still find this opsieve there.
+case $opsieve in /*) ;; *) opsieve=$PWD/$opsieve ;; esac
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/census_by_function.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -40,7 +43,8 @@ trap 'exit 143' TERM
 cores=$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)
 (cd "$tmp" && printf '%s\n' *.txt |
   xargs -n 32 -P "$cores" sh -c '
-    for f; do opsieve "$f" >"$f.census" 2>/dev/null || exit 255; done' sh) ||
+    opsieve=$1; shift
+    for f; do "$opsieve" "$f" >"$f.census" 2>/dev/null || exit 255; done' sh "$opsieve") ||
   { echo "$me: opsieve failed on a function of $listing" >&2; exit 1; }
 
 # "TOTAL N SIMD NAME", sorted by total (ties in listing order), then printed.

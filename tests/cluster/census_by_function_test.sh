@@ -102,6 +102,12 @@ odd_rows=$(TMPDIR=$odd_tmp "$script" "$listing") || fail "$script with TMPDIR '$
 [ "$odd_rows" = "$rows" ] || fail "with TMPDIR '$odd_tmp':"$'\n'"$odd_rows"$'\n'"expected:"$'\n'"$rows"
 [ -z "$(ls -A "$odd_tmp")" ] || fail "temporary files left behind in '$odd_tmp': $(ls -A "$odd_tmp")"
 
+# opsieve found through a PATH entry relative to the caller's folder, though
+# the script works in its temporary folder.
+relative_rows=$(cd "$work" && PATH=bin:${PATH#"$work/bin:"} "$script" "$listing") ||
+  fail "$script with opsieve on PATH as bin ended with status $?"
+[ "$relative_rows" = "$rows" ] || fail "with opsieve on PATH as bin:"$'\n'"$relative_rows"
+
 # Without the raw bytes every mnemonic is counted: the pointer chase has no
 # SIMD instruction. That GCC vectorised saxpy shows only where it emits the
 # x86 mnemonics opsieve knows.
