@@ -118,11 +118,7 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
     Timings byLine;
     BenchmarkReader handler(byLine, capture.log());
     plain::Reader reader;
-    for (BlockLines lines(input); !lines.done();) {
-        std::string_view line = lines.next().text;
-        handler.handleLine(line);
-        reader.take(line);
-    }
+    plain::takeLineByLine(input, handler, reader);
     const std::vector<std::string> expected = capture.messages();
     check(plain::difference(byLine, handler.lastTest(), reader).empty(),
           "the line handler agrees with the plain rules");

@@ -129,16 +129,7 @@ bad_inputs=(
   "$work/empty.txt|$work/empty.txt is empty"
   "$work/prose.txt|no function header (<name>:) in $work/prose.txt"
 )
-for case in "${bad_inputs[@]}"; do
-  IFS='|' read -r input message <<<"$case"
-  args=()
-  [ -z "$input" ] || args=("$input")
-  status=0
-  sh "$script" "${args[@]}" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -ne 0 ] || fail "status 0 on input '$input'"
-  [ ! -s "$work/out" ] || fail "output on input '$input': $(cat "$work/out")"
-  grep -qF -- "$message" "$work/err" || fail "on input '$input', not '$message': $(cat "$work/err")"
-done
+expect_refused "$work" "$script" "${bad_inputs[@]}"
 
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left behind: $(ls -A "$work/tmp")"
 

@@ -43,6 +43,25 @@ fail() {
   exit 1
 }
 
+# expect_refused WORK SCRIPT "ARGS|MESSAGE"...: for each case, the script run
+# with ARGS (split at blanks; none when empty) ends with a status other than
+# 0, prints nothing on standard output and says MESSAGE on standard error.
+# WORK is a folder for its output.
+expect_refused() {
+  local work=$1 script=$2 case inputs message status
+  shift 2
+  for case in "$@"; do
+    IFS='|' read -r inputs message <<<"$case"
+    status=0
+    # shellcheck disable=SC2086
+    sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
+    [ ! -s "$work/out" ] || fail "output on '$inputs': $(cat "$work/out")"
+    grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
+    echo "'$inputs': $(cat "$work/err")"
+  done
+}
+
 # wait_for SECONDS COMMAND...: poll until the command succeeds.
 wait_for() {
   local tries=$(($1 * 5))

@@ -132,13 +132,4 @@ bad_inputs=(
   "$work/before.out $work/empty.out|$work/empty.out is empty"
   "$work/one_run.out $work/before.out|$work/one_run.out has 1 runs (\"Loop spin:\" lines); a comparison needs two or more"
 )
-for case in "${bad_inputs[@]}"; do
-  IFS='|' read -r inputs message <<<"$case"
-  status=0
-  # shellcheck disable=SC2086
-  sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
-  [ ! -s "$work/out" ] || fail "output on '$inputs': $(cat "$work/out")"
-  grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
-  echo "'$inputs': $(cat "$work/err")"
-done
+expect_refused "$work" "$script" "${bad_inputs[@]}"

@@ -83,15 +83,8 @@ bad_inputs=(
   "$work/short.txt $work/x.png|$work/short.txt is not a lapstat summary (seven avg and seven stddev lines)"
   "$work/kyber_speed.txt $work/x.png 800|size 800 is not WIDTHxHEIGHT"
 )
-for case in "${bad_inputs[@]}"; do
-  IFS='|' read -r inputs message <<<"$case"
-  status=0
-  # shellcheck disable=SC2086
-  PATH=$work/bin:$PATH sh "$script" $inputs >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -ne 0 ] || fail "status 0 on '$inputs'"
-  grep -qF -- "$message" "$work/err" || fail "on '$inputs', not '$message': $(cat "$work/err")"
-  [ ! -e "$work/x.png" ] || fail "a picture of '$inputs'"
-done
+PATH=$work/bin:$PATH expect_refused "$work" "$script" "${bad_inputs[@]}"
+[ ! -e "$work/x.png" ] || fail "a picture of a bad input"
 mkdir "$work/no-gnuplot"
 for tool in awk mktemp rm cat; do ln -s "$(type -P "$tool")" "$work/no-gnuplot/$tool"; done
 status=0

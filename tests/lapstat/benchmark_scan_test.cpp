@@ -77,11 +77,7 @@ Outcome linesOneByOne(std::string_view block) {
     Timings timings;
     BenchmarkReader handler(timings, captured.log());
     plain::Reader reader;
-    for (BlockLines lines(block); !lines.done();) {
-        std::string_view line = lines.next().text;
-        handler.handleLine(line);
-        reader.take(line);
-    }
+    plain::takeLineByLine(block, handler, reader);
     return {plain::difference(timings, handler.lastTest(), reader), captured.messages()};
 }
 

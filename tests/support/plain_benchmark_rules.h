@@ -7,6 +7,7 @@
 // label, the label looked up for each value.
 
 #include "benchmark_rules.h"
+#include "block_lines.h"
 #include "number_parser.h"
 #include "quote.h"
 #include "timings.h"
@@ -121,6 +122,16 @@ inline std::string difference(const Timings& timings, std::string_view lastTest,
             return "sample list of " + std::string(knownLabels[i]);
     }
     return {};
+}
+
+// The lines of `block`, one by one as the line reader would hand them out,
+// through the line handler and through the plain rules.
+inline void takeLineByLine(std::string_view block, BenchmarkReader& handler, Reader& reader) {
+    for (BlockLines lines(block); !lines.done();) {
+        const std::string_view line = lines.next().text;
+        handler.handleLine(line);
+        reader.take(line);
+    }
 }
 
 }  // namespace plain

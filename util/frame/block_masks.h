@@ -17,6 +17,9 @@ class BlockMasks {
 public:
     explicit BlockMasks(Classifier<Classes> classify) : classify_(classify) {}
 
+    // False for a null classifier: the tool then reads its lines plainly.
+    bool classifies() const { return classify_ != nullptr; }
+
     // Classifies `block` and hands each of its lines to `take`, in order, as
     // BlockLines would; `take` may read the block's masks with bits().
     template <class Take>

@@ -22,7 +22,7 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
 }
 
 void BenchmarkScanner::handleLines(std::string_view lines, BenchmarkReader& reader) {
-    if (!hasMasks_) {
+    if (!masks_.classifies()) {
         for (BlockLines split(lines); !split.done();)
             reader.handleLine(split.next().text);
         return;

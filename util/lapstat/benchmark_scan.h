@@ -38,12 +38,11 @@ class BenchmarkScanner {
 public:
     explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =
                                   vectorClassifier<BenchmarkClasses>())
-        : hasMasks_(classify != nullptr), masks_(classify) {}
+        : masks_(classify) {}
 
     void handleLines(std::string_view lines, BenchmarkReader& reader);
 
 private:
-    bool hasMasks_;
     BlockMasks<BenchmarkClasses> masks_;
 };
 

@@ -47,7 +47,7 @@ Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t h
 
 void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
                                  Log& log) {
-    if (!hasMasks_) {
+    if (!masks_.classifies()) {
         for (BlockLines split(lines); !split.done();)
             handleListingLine(split.next().text, simdInstr, census, log);
         return;

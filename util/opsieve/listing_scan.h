@@ -58,7 +58,7 @@ class ListingScanner {
 public:
     explicit ListingScanner(Classifier<ListingClasses> classify =
                                 vectorClassifier<ListingClasses>())
-        : hasMasks_(classify != nullptr), masks_(classify) {}
+        : masks_(classify) {}
 
     void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
 
@@ -69,6 +69,5 @@ private:
     bool isInstructionLineAt(std::string_view line, std::size_t pos) const;
     std::string_view mnemonicAt(std::string_view line, std::size_t pos) const;
 
-    bool hasMasks_;
     BlockMasks<ListingClasses> masks_;
 };
