@@ -138,7 +138,6 @@ private:
     Timings& timings_;
     Log& log_;
     std::string currentLabel_ = "none";  // the label the next values go under
-    std::size_t currentKnown_ = knownTestCount;  // its index in knownLabels, if it is one
 };
 
 // ---- The block scan
