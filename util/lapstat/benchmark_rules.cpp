@@ -107,7 +107,8 @@ void BenchmarkLineHandler::takeValue(std::string_view localLine) {
 
 // The value goes to the record of a known label, else to the sum of the
 // other label, made at its first value. The label is looked up for each
-// value: keeping its index from the label line gained 1 % (bench/RESULTS.md).
+// value: keeping its index from the label line gained 1 % (bench/RESULTS.md,
+// 2026-12-25).
 void BenchmarkLineHandler::addValue(double value) {
     const std::size_t known = knownTestIndex(currentLabel_);
     if (known != knownTestCount) {
