@@ -401,6 +401,30 @@ TEST_P(FaultRun, KeepsItsMemoryNearTheBufferWhateverTheLineLengths) {
     }
 }
 
+#ifdef QEMU_X86_64
+// Older cluster nodes have no AVX2: on an emulated processor without it
+// (Nehalem) and on one with it (qemu's "max", which has AVX2 and, unlike
+// Haswell, nothing the emulator warns about), the tool gives the report and
+// the log of its run on this processor, and never an illegal instruction.
+TEST_P(FaultRun, RunsAlikeOnProcessorsWithAndWithoutAvx2) {
+    const std::string emulator = QEMU_X86_64;
+    if (emulator.empty())
+        GTEST_SKIP() << "qemu-x86_64 (Debian's qemu-user) is not installed";
+    const ToolRun here = run(inputPath());
+    ToolRunOptions fromTheHost;
+    fromTheHost.hostProgram = true;
+    for (const char* processor : {"Nehalem", "max"}) {
+        SCOPED_TRACE(std::string("on an emulated ") + processor);
+        ToolRun emulated =
+            runTool(emulator, {"-cpu", processor, GetParam().program, inputPath()}, fromTheHost);
+        EXPECT_EQ(emulated.signal, 0) << strsignal(emulated.signal);
+        EXPECT_EQ(emulated.exitStatus, here.exitStatus);
+        EXPECT_EQ(emulated.out, here.out);
+        EXPECT_EQ(logMessages(emulated.err), logMessages(here.err));
+    }
+}
+#endif
+
 // Thousands of good lines, then one of 65,536 bytes: everything before it is
 // handled, nothing from it on, and the too-long message ends the log.
 TEST_P(FaultRun, HandlesEveryLineBeforeALineTooLong) {
