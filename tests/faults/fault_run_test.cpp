@@ -376,9 +376,10 @@ std::string oneLongLine(const std::string& lines, std::size_t length) {
 // file kept whole, pass it by megabytes.
 TEST_P(FaultRun, KeepsItsMemoryNearTheBufferWhateverTheLineLengths) {
     const std::string& lines = GetParam().input;
+    const std::string someLines = lines.substr(0, lines.find('\n', 3000) + 1);
     std::string growing;
     for (std::size_t length : {4000, 8000, 16000, 32000, 65000})
-        growing += lines.substr(0, 3000) + oneLongLine(lines, length) + "\n";
+        growing += someLines + oneLongLine(lines, length) + "\n";
     const std::vector<std::pair<const char*, std::string>> inputs = {
         {"one line of 65,000 bytes", oneLongLine(lines, 65000)},
         {"lines from 4,000 to 65,000 bytes", growing},

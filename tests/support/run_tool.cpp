@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <linux/capability.h>
 #include <poll.h>
@@ -65,6 +67,17 @@ bool mountEmptyDevFolder() {
            ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=755") == 0;
 }
 
+// The figure that GNU time wrote last, in KiB, or -1.
+long peakKb(std::string report) {
+    while (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    const std::string figure = report.substr(report.rfind('\n') + 1);
+    long kb = -1;
+    if (std::from_chars(figure.data(), figure.data() + figure.size(), kb).ec != std::errc())
+        ADD_FAILURE() << "GNU time wrote no figure: " << report;
+    return kb;
+}
+
 // The emulator's command line in a cross build, empty in a native one.
 const std::vector<std::string> toolEmulator{TOOL_EMULATOR};
 
@@ -116,13 +129,13 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         executable = toolEmulator.front();
         argv.insert(argv.begin(), toolEmulator.begin(), toolEmulator.end());
     }
-    TempFile peak("", "peak");
     const std::string timeProgram = TIME_PROGRAM;
-    const bool timed = options.ownPeakMemory && !timeProgram.empty();
-    if (timed) {
+    std::optional<TempFile> peak;
+    if (options.ownPeakMemory && !timeProgram.empty()) {
         if (options.argv)
             ADD_FAILURE() << "GNU time starts the tool with its path as entry 0";
-        argv.insert(argv.begin(), {timeProgram, "-q", "-f", "%M", "-o", peak.path()});
+        peak.emplace("", "peak");
+        argv.insert(argv.begin(), {timeProgram, "-q", "-f", "%M", "-o", peak->path()});
         executable = timeProgram;
     }
     std::vector<std::string> env = mergedEnvironment(options.env);
@@ -171,14 +184,8 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     int status = waitForTool(child, program, usage);
     ToolRun run;
     run.maxRssKb = usage.ru_maxrss;
-    if (options.ownPeakMemory) {
-        // GNU time's last line is the figure.
-        std::string figure = readFile(peak.path());
-        while (!figure.empty() && figure.back() == '\n')
-            figure.pop_back();
-        figure = figure.substr(figure.rfind('\n') + 1);
-        run.maxRssKb = timed && !figure.empty() ? std::stol(figure) : -1;
-    }
+    if (options.ownPeakMemory)
+        run.maxRssKb = peak ? peakKb(readFile(peak->path())) : -1;
     run.out = readFile(out.path());
     run.err = readFile(err.path());
     if (WIFEXITED(status))

@@ -47,8 +47,10 @@ struct ToolRunOptions {
     bool withoutDevices = false;
     // Start the tool through GNU time, which forks it from its own small
     // image: maxRssKb is then the tool's own peak (under an emulator, the
-    // emulator's). Started from the test, it also counts the test's image
-    // that the fork copies. Without GNU time (Debian's time), maxRssKb is -1.
+    // emulator's), where a tool forked from the test also counts the test's
+    // image, which the fork copies. A signal that ends the tool then shows
+    // as the exit status 128 + the signal. Without GNU time (Debian's time)
+    // maxRssKb is -1.
     bool ownPeakMemory = false;
     // A program of the build machine (python3, say), started as it is in a
     // cross build too.
