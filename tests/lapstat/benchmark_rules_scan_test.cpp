@@ -153,9 +153,9 @@ TEST(BenchmarkScanner, TakesAWordALetterAwayFromAMarkerForALabel) {
                 block += line + "\n";
             CapturedLog captured;
             Timings timings;
-            BenchmarkReader handler(timings, captured.log());
+            BenchmarkLineHandler handler(timings, captured.log());
             BenchmarkScanner(variant.classify).handleLines(block, handler);
-            EXPECT_EQ(nearMissDifference(word, timings, handler.lastTest()), "") << variant.name;
+            EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "") << variant.name;
         }
     }
 }

@@ -146,10 +146,10 @@ TEST(HandleBenchmarkLine, TakesAWordALetterAwayFromAMarkerForALabel) {
     for (const std::string& word : nearMissMarkerWords) {
         CapturedLog captured;
         Timings timings;
-        BenchmarkReader reader(timings, captured.log());
+        BenchmarkLineHandler handler(timings, captured.log());
         for (const std::string& line : nearMissJob(word))
-            reader.handleLine(line);
-        EXPECT_EQ(nearMissDifference(word, timings, reader.lastTest()), "");
+            handler.handleLine(line);
+        EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "");
         EXPECT_EQ(captured.messages(), std::vector<std::string>{}) << word;
     }
 }

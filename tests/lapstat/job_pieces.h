@@ -3,7 +3,7 @@
 // Random job output made of the pieces that matter to lapstat's rules.
 
 #include "random_pieces.h"
-#include "timings.h"
+#include "benchmark_rules.h"
 
 #include <random>
 #include <string>
@@ -69,15 +69,15 @@ inline std::vector<std::string> nearMissJob(const std::string& word) {
 // one run, the word the current label, and its own sum, not gen_a's list,
 // holding the value.
 inline std::string nearMissDifference(const std::string& word, const Timings& timings,
-                                      std::string_view lastTest) {
-    if (lastTest != word)
-        return word + " is no label: the current label is " + std::string(lastTest);
+                                      std::string_view currentLabel) {
+    if (currentLabel != word)
+        return word + " is no label: the current label is " + std::string(currentLabel);
     if (!timings.tests[0].samples.empty())
         return "gen_a took the value after " + word;
     const auto other = timings.otherSums.find(word);
     if (other == timings.otherSums.end() || other->second != 100.0)
         return "the sum under " + word + " does not hold the value";
-    if (timings.count != 1.0)
+    if (timings.runCount != 1.0)
         return word + " changed the run count";
     return "";
 }
