@@ -170,26 +170,36 @@ private:
 struct BrokenStream {
     const char* what;
     ToolRunOptions options;
-    bool stdoutWorks;  // else standard error works
+    bool stdoutWorks;
+    bool stderrWorks;
 };
 
 std::vector<BrokenStream> brokenStreams() {
-    std::vector<BrokenStream> cases(4);
-    cases[0] = {"standard output full", {}, false};
+    std::vector<BrokenStream> cases(7);
+    cases[0] = {"standard output full", {}, false, true};
     cases[0].options.stdoutPath = "/dev/full";
-    cases[1] = {"standard output closed", {}, false};
+    cases[1] = {"standard output closed", {}, false, true};
     cases[1].options.closeStdout = true;
-    cases[2] = {"standard error full", {}, true};
+    cases[2] = {"standard error full", {}, true, false};
     cases[2].options.stderrPath = "/dev/full";
-    cases[3] = {"standard error closed", {}, true};
+    cases[3] = {"standard error closed", {}, true, false};
     cases[3].options.closeStderr = true;
+    // The input file then opens as descriptor 0, which is no failed open.
+    cases[4] = {"standard input closed", {}, true, true};
+    cases[4].options.closeStdin = true;
+    cases[5] = {"standard input and output closed", {}, false, true};
+    cases[5].options.closeStdin = true;
+    cases[5].options.closeStdout = true;
+    cases[6] = {"standard input and error closed", {}, true, false};
+    cases[6].options.closeStdin = true;
+    cases[6].options.closeStderr = true;
     return cases;
 }
 
-// One standard stream fails on every write, or is not there at all: the
-// other stream still carries all of its output, and the status is the one
-// the run has with both working, for a normal run and for one whose first
-// read fails.
+// One standard stream fails on every write, or is not there at all, or
+// standard input is closed: each stream that works still carries all of its
+// output, and the status is the one the run has with all three there, for a
+// normal run and for one whose first read fails.
 TEST_P(FaultRun, GoesOnWhenAStandardStreamFailsOrIsClosed) {
     for (const std::string& path : {inputPath(), unreadablePath()}) {
         ToolRun expected = run(path);
@@ -198,10 +208,12 @@ TEST_P(FaultRun, GoesOnWhenAStandardStreamFailsOrIsClosed) {
             SCOPED_TRACE(std::string(broken.what) + " on " + path);
             EXPECT_EQ(faulty.signal, 0);
             EXPECT_EQ(faulty.exitStatus, expected.exitStatus);
-            if (broken.stdoutWorks)
+            if (broken.stdoutWorks) {
                 EXPECT_EQ(faulty.out, expected.out);
-            else
+            }
+            if (broken.stderrWorks) {
                 EXPECT_EQ(logMessages(faulty.err), logMessages(expected.err));
+            }
         }
     }
 }
@@ -345,6 +357,74 @@ TEST_P(FaultRun, StopsAtOnceOnAnEndlessInput) {
     EXPECT_EQ(logMessages(endless.err), logMessages(expected.err));
     EXPECT_LT(endless.maxRssKb, small.maxRssKb + 8 * 1024);
 }
+
+// The tool's own lines joined by blanks into one line of `length` bytes.
+std::string oneLongLine(const std::string& lines, std::size_t length) {
+    std::string line;
+    while (line.size() < length)
+        line += lines;
+    line.resize(length);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+// Memory stays near the reader's 64 KiB buffer whatever the lines are: one
+// of 65,000 bytes, lines that grow the buffer step by step from 4 KiB to
+// 64 KiB, and 2 MB of short ones. Each run's own peak is held against the
+// run on an empty file, with room for the code a run touches and for
+// lapstat's sample lists; masks sized by a line's length times 64, or the
+// file kept whole, pass it by megabytes.
+TEST_P(FaultRun, KeepsItsMemoryNearTheBufferWhateverTheLineLengths) {
+    const std::string& lines = GetParam().input;
+    const std::string someLines = lines.substr(0, lines.find('\n', 3000) + 1);
+    std::string growing;
+    for (std::size_t length : {4000, 8000, 16000, 32000, 65000})
+        growing += someLines + oneLongLine(lines, length) + "\n";
+    const std::vector<std::pair<const char*, std::string>> inputs = {
+        {"one line of 65,000 bytes", oneLongLine(lines, 65000)},
+        {"lines from 4,000 to 65,000 bytes", growing},
+        {"2 MB of short lines", repeated(lines, int(2000000 / lines.size()) + 1)},
+    };
+    ToolRunOptions measured;
+    measured.ownPeakMemory = true;
+    TempFile empty("");
+    const long emptyRunKb = run(empty.path(), measured).maxRssKb;
+    if (emptyRunKb < 0)
+        GTEST_SKIP() << "GNU time (Debian's time), which measures a tool's own peak, is not installed";
+    constexpr long marginKb = 1024;
+    for (const auto& [what, contents] : inputs) {
+        TempFile input(contents);
+        ToolRun peak = run(input.path(), measured);
+        EXPECT_EQ(peak.exitStatus, 0) << what;
+        EXPECT_LT(peak.maxRssKb, emptyRunKb + marginKb)
+            << what << ": a peak " << peak.maxRssKb - emptyRunKb
+            << " KiB above the run on an empty file, where " << marginKb << " KiB would do";
+    }
+}
+
+#ifdef QEMU_X86_64
+// Older cluster nodes have no AVX2: on an emulated processor without it
+// (Nehalem) and on one with it (qemu's "max", which has AVX2 and, unlike
+// Haswell, nothing the emulator warns about), the tool gives the report and
+// the log of its run on this processor, and never an illegal instruction.
+TEST_P(FaultRun, RunsAlikeOnProcessorsWithAndWithoutAvx2) {
+    const std::string emulator = QEMU_X86_64;
+    if (emulator.empty())
+        GTEST_SKIP() << "qemu-x86_64 (Debian's qemu-user) is not installed";
+    const ToolRun here = run(inputPath());
+    ToolRunOptions fromTheHost;
+    fromTheHost.hostProgram = true;
+    for (const char* processor : {"Nehalem", "max"}) {
+        SCOPED_TRACE(std::string("on an emulated ") + processor);
+        ToolRun emulated =
+            runTool(emulator, {"-cpu", processor, GetParam().program, inputPath()}, fromTheHost);
+        EXPECT_EQ(emulated.signal, 0) << strsignal(emulated.signal);
+        EXPECT_EQ(emulated.exitStatus, here.exitStatus);
+        EXPECT_EQ(emulated.out, here.out);
+        EXPECT_EQ(logMessages(emulated.err), logMessages(here.err));
+    }
+}
+#endif
 
 // Thousands of good lines, then one of 65,536 bytes: everything before it is
 // handled, nothing from it on, and the too-long message ends the log.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +100,60 @@ TEST_P(FrameRun, StampsTheLogInTheLocalTimeZone) {
             return;
     }
     ADD_FAILURE() << "the TZ setting does not change the stamped hour";
+}
+
+// What a pipe holds once every write end is closed, read for at most
+// `limit`: a writer that never lets go fails the test instead of hanging it.
+std::string drainPipe(int readEnd, std::chrono::seconds limit) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{readEnd, POLLIN, 0};
+        const int events = ::poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (events < 0 && errno == EINTR)
+            continue;
+        if (events <= 0) {
+            ADD_FAILURE() << "the pipe was still open after " << limit.count() << " s";
+            return text;
+        }
+        char chunk[4096];
+        const ssize_t got = ::read(readEnd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return text;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// In a minimal container or a chroot without devices /dev/null cannot be
+// looked up; that is no reason to leave the log out: on a pipe it carries
+// every line.
+TEST_P(FrameRun, LogsWhenTheNullDeviceCannotBeLookedUp) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a run an empty /dev of its own (a mount namespace)";
+    TempFile folder("");
+    const std::string missing = folder.folder() + "/dump.txt";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ToolRunOptions withoutDevices;
+    withoutDevices.withoutDevices = true;
+    withoutDevices.stderrFd = ends[1];
+    const ToolRun withoutPath = runTool(GetParam().program, {}, withoutDevices);
+    const ToolRun failedOpen = runTool(GetParam().program, {missing}, withoutDevices);
+    ::close(ends[1]);
+    const std::string err = drainPipe(ends[0], std::chrono::seconds(20));
+    ::close(ends[0]);
+    if (withoutPath.exitStatus == 125 || failedOpen.exitStatus == 125)
+        GTEST_SKIP() << "this root may not mount an empty /dev in a mount namespace (no CAP_SYS_ADMIN)";
+    EXPECT_EQ(withoutPath.out, "");
+    EXPECT_EQ(withoutPath.exitStatus, 1);
+    EXPECT_EQ(failedOpen.out, "");
+    EXPECT_EQ(failedOpen.exitStatus, 1);
+    EXPECT_EQ(logMessages(err), (std::vector<std::string>{
+                                    GetParam().usage, "open " + missing + ": no such file or directory"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FrameRun, testing::ValuesIn(tools()),

@@ -143,6 +143,23 @@ TEST(BenchmarkScanner, TakesTheLinesAsTheLineHandlerDoes) {
     expectSameOutcome(job, everyLine);
 }
 
+// Each classifier, and none, reads a word a letter away from a marker word
+// as a label: the kind read at the colons must not take it for a marker.
+TEST(BenchmarkScanner, TakesAWordALetterAwayFromAMarkerForALabel) {
+    for (const auto& variant : scannerVariants<BenchmarkClasses>()) {
+        for (const std::string& word : nearMissMarkerWords) {
+            std::string block;
+            for (const std::string& line : nearMissJob(word))
+                block += line + "\n";
+            CapturedLog captured;
+            Timings timings;
+            BenchmarkLineHandler handler(timings, captured.log());
+            BenchmarkScanner(variant.classify).handleLines(block, handler);
+            EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "") << variant.name;
+        }
+    }
+}
+
 // Lines from pieces that put markers, labels, numbers, colons, carriage
 // returns and line feeds at every position of the 64-byte windows, in
 // blocks cut after random line feeds.

@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "gen_a:", 0.0, {},
                     {rejected("\"average: \\xff\\u00a0\xef\xbf\xbd\"", "")}}));
 
+// Between a label and a value, a word a letter away from a marker word
+// (job_pieces.h) is the next label, and the value is not the first label's.
+TEST(HandleBenchmarkLine, TakesAWordALetterAwayFromAMarkerForALabel) {
+    for (const std::string& word : nearMissMarkerWords) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkLineHandler handler(timings, captured.log());
+        for (const std::string& line : nearMissJob(word))
+            handler.handleLine(line);
+        EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "");
+        EXPECT_EQ(captured.messages(), std::vector<std::string>{}) << word;
+    }
+}
+
 TEST(Timings, StartsWithTheSevenTestsAtZero) {
     Timings timings;
     for (const TestRecord& test : timings.tests) {

@@ -3,9 +3,11 @@
 // Random job output made of the pieces that matter to lapstat's rules.
 
 #include "random_pieces.h"
+#include "benchmark_rules.h"
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Lines of markers, their parts, colons, blanks, non-ASCII and invalid
@@ -45,4 +47,37 @@ inline std::string randomNumber(std::mt19937& random) {
             text += char('0' + digit(random));
     }
     return text + tails[tail(random)];
+}
+
+// Words a letter away from a marker word (a letter changed, a letter added,
+// another case), none holding "average" or "median": each makes a label line,
+// as any other line that ends in a colon does. Real median lines cannot show
+// a wrong median word, since the word "median" keeps them from being labels
+// all the same; these lines can.
+inline const std::vector<std::string> nearMissMarkerWords = {
+    "nedian:",  "medisn:",  "mediam:",   "meddian:",  "mediaan:", "Median:",
+    "MEDIAN:",  "mEdian:",  "averagf:",  "avarage:",  "averrage:", "avferage:",
+    "Average:", "AVERAGE:", "averAge:",  "Loop spim:", "Looop spin:", "loop spin:",
+};
+
+// A run in which such a word stands between a label and a value.
+inline std::vector<std::string> nearMissJob(const std::string& word) {
+    return {"Loop spin: 1", "gen_a:", word, "average: 100"};
+}
+
+// What is wrong with the state that nearMissJob(word) leaves, or nothing:
+// one run, the word the current label, and its own sum, not gen_a's list,
+// holding the value.
+inline std::string nearMissDifference(const std::string& word, const Timings& timings,
+                                      std::string_view currentLabel) {
+    if (currentLabel != word)
+        return word + " is no label: the current label is " + std::string(currentLabel);
+    if (!timings.tests[0].samples.empty())
+        return "gen_a took the value after " + word;
+    const auto other = timings.otherSums.find(word);
+    if (other == timings.otherSums.end() || other->second != 100.0)
+        return "the sum under " + word + " does not hold the value";
+    if (timings.runCount != 1.0)
+        return word + " changed the run count";
+    return "";
 }

@@ -61,6 +61,25 @@ TEST(ListingScanner, CountsAndLogsAsTheLinesOneByOne) {
         expectSameOutcome(block);
 }
 
+// The last line of the file has no line feed, and in the buffer the bytes
+// after it are what an earlier read left, here lowercase letters: wherever
+// its one-letter word falls in the windows, with each classifier and with
+// none, it is no mnemonic.
+TEST(ListingScanner, StopsAtTheEndOfTheBlockWhateverFollowsInMemory) {
+    for (std::size_t blanks = 1; blanks <= 130; ++blanks) {
+        const std::string last = "a:" + std::string(blanks, ' ') + "x";
+        const std::string block = "  401000:\tnop\n" + last;
+        const std::string buffer = block + "y\n";
+        for (const auto& variant : variants()) {
+            const Outcome got =
+                asOneBlock(std::string_view(buffer).substr(0, block.size()), variant.classify);
+            EXPECT_EQ(got.total, 1) << variant.name << testing::PrintToString(last);
+            EXPECT_EQ(got.log, (std::vector<std::string>{"  401000:\tnop", "nop", last}))
+                << variant.name;
+        }
+    }
+}
+
 // Lines from pieces that put words, fields, colons, carriage returns and
 // non-ASCII bytes at every position of the 64-byte windows.
 TEST(ListingScanner, AgreesWithTheLinesOneByOneOnRandomBlocks) {

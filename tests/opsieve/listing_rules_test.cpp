@@ -75,6 +75,22 @@ TEST(FirstMnemonic, TakesTheFirstWordOfTwoOrMoreLowercaseLetters) {
         EXPECT_EQ(firstMnemonic(c.line), c.mnemonic) << testing::PrintToString(c.line);
 }
 
+// A line is a view into the reader's buffer, where the bytes after it are
+// what an earlier read left: lowercase letters there must not lengthen the
+// line's last word, nor make a one-letter word a mnemonic.
+TEST(FirstMnemonic, StopsAtTheEndOfTheLineWhateverFollowsInMemory) {
+    const std::vector<WordCase> cases = {
+        {"1: x", ""}, {"x", ""}, {"1: a b", ""}, {"1: ab", "ab"}, {"1: 0x", ""},
+    };
+    for (const WordCase& c : cases) {
+        for (const std::string after : {"y ", "yz "}) {
+            const std::string buffer = c.line + after;
+            EXPECT_EQ(firstMnemonic(std::string_view(buffer).substr(0, c.line.size())), c.mnemonic)
+                << testing::PrintToString(c.line) << " followed by " << testing::PrintToString(after);
+        }
+    }
+}
+
 // The rules read plainly: words are maximal runs of [A-Za-z0-9_], and the
 // first one made of two or more lowercase letters is the mnemonic.
 std::string referenceMnemonic(std::string_view line) {

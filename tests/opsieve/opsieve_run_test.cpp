@@ -147,6 +147,23 @@ TEST(OpsieveRun, AcceptsTheLongestLine) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
+// A first read fills the 4,096-byte buffer with whole lines; the last line,
+// without a line feed, then comes at the buffer's start, and after it stand
+// the bytes that the first read left there, lowercase letters. Its
+// one-letter word, wherever it falls in the 64-byte windows, is no mnemonic.
+TEST(OpsieveRun, EndsTheLastLineWhereTheFileEnds) {
+    std::string passedOver;
+    while (passedOver.size() < 4096)
+        passedOver += "b\n";
+    for (std::size_t blanks : {1, 61, 125}) {
+        const std::string last = "a:" + std::string(blanks, ' ') + "x";
+        ToolRun run = opsieveOn(passedOver + last);
+        EXPECT_EQ(run.out, opened + report(0, 0)) << last.size() << " bytes";
+        EXPECT_EQ(logMessages(run.err), Messages{last});
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
 TEST(OpsieveRun, FailsOnADirectoryAtTheFirstRead) {
     TempFile inFolder("");
     ToolRun run = opsieve(inFolder.folder());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline const std::vector<ClassifierVariant<ListingClasses>>& variants() {
@@ -24,7 +25,7 @@ struct Outcome {
     std::vector<std::string> log;
 };
 
-inline Outcome asOneBlock(const std::string& block, Classifier<ListingClasses> classify) {
+inline Outcome asOneBlock(std::string_view block, Classifier<ListingClasses> classify) {
     static const SimdTable simdInstr = initSimdInstructions();
     CapturedLog captured;
     Census census;

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <linux/capability.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -52,6 +56,26 @@ int openOrDie(const std::string& path, int flags) {
     if (fd < 0)
         ::_exit(127);
     return fd;
+}
+
+// A mount namespace of the calling process's own with an empty tmpfs over
+// /dev. Its mounts are made private first, so that the new one cannot
+// propagate back to the system's.
+bool mountEmptyDevFolder() {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=755") == 0;
+}
+
+// The figure that GNU time wrote last, in KiB, or -1.
+long peakKb(std::string report) {
+    while (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    const std::string figure = report.substr(report.rfind('\n') + 1);
+    long kb = -1;
+    if (std::from_chars(figure.data(), figure.data() + figure.size(), kb).ec != std::errc())
+        ADD_FAILURE() << "GNU time wrote no figure: " << report;
+    return kb;
 }
 
 // The emulator's command line in a cross build, empty in a native one.
@@ -105,6 +129,15 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         executable = toolEmulator.front();
         argv.insert(argv.begin(), toolEmulator.begin(), toolEmulator.end());
     }
+    const std::string timeProgram = TIME_PROGRAM;
+    std::optional<TempFile> peak;
+    if (options.ownPeakMemory && !timeProgram.empty()) {
+        if (options.argv)
+            ADD_FAILURE() << "GNU time starts the tool with its path as entry 0";
+        peak.emplace("", "peak");
+        argv.insert(argv.begin(), {timeProgram, "-q", "-f", "%M", "-o", peak->path()});
+        executable = timeProgram;
+    }
     std::vector<std::string> env = mergedEnvironment(options.env);
     std::vector<char*> argvPointers = pointers(argv);
     std::vector<char*> envPointers = pointers(env);
@@ -130,6 +163,8 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         ::dup2(in, STDIN_FILENO);
         ::dup2(outFd, STDOUT_FILENO);
         ::dup2(errFd, STDERR_FILENO);
+        if (options.closeStdin)
+            ::close(STDIN_FILENO);
         if (options.closeStdout)
             ::close(STDOUT_FILENO);
         if (options.closeStderr)
@@ -139,6 +174,8 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
         if (options.withoutFileOverride && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
                                             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
             ::_exit(126);
+        if (options.withoutDevices && !mountEmptyDevFolder())
+            ::_exit(125);
         ::execve(executable.c_str(), argvPointers.data(), envPointers.data());
         ::_exit(127);
     }
@@ -147,6 +184,8 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     int status = waitForTool(child, program, usage);
     ToolRun run;
     run.maxRssKb = usage.ru_maxrss;
+    if (options.ownPeakMemory)
+        run.maxRssKb = peak ? peakKb(readFile(peak->path())) : -1;
     run.out = readFile(out.path());
     run.err = readFile(err.path());
     if (WIFEXITED(status))

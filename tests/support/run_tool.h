@@ -10,7 +10,7 @@ struct ToolRun {
     std::string err;     // standard error
     int exitStatus = -1; // -1 when a signal ended the process, or it never ran
     int signal = 0;      // the signal that ended it, or 0
-    long maxRssKb = 0;   // the largest resident set the process reached
+    long maxRssKb = 0;   // the largest resident set the process reached (see ownPeakMemory)
 };
 
 struct ToolRunOptions {
@@ -30,7 +30,8 @@ struct ToolRunOptions {
     // pipe (out or err stays empty); -1 keeps the default.
     int stdoutFd = -1;
     int stderrFd = -1;
-    // Start the tool with standard output or error closed.
+    // Start the tool with standard input, output or error closed.
+    bool closeStdin = false;
     bool closeStdout = false;
     bool closeStderr = false;
     // Start the tool with the broken-pipe signal ignored; otherwise it has
@@ -40,6 +41,17 @@ struct ToolRunOptions {
     // so that permission bits hold for it too; it ends with status 126
     // where the process cannot give them up.
     bool withoutFileOverride = false;
+    // Start the tool in a mount namespace of its own whose /dev is an empty
+    // folder, as in a minimal container or a chroot without devices; it ends
+    // with status 125 where the process may not make one (it needs root).
+    bool withoutDevices = false;
+    // Start the tool through GNU time, which forks it from its own small
+    // image: maxRssKb is then the tool's own peak (under an emulator, the
+    // emulator's), where a tool forked from the test also counts the test's
+    // image, which the fork copies. A signal that ends the tool then shows
+    // as the exit status 128 + the signal. Without GNU time (Debian's time)
+    // maxRssKb is -1.
+    bool ownPeakMemory = false;
     // A program of the build machine (python3, say), started as it is in a
     // cross build too.
     bool hostProgram = false;
