@@ -32,15 +32,17 @@ while IFS= read -r file; do
 done <<<"$expected_examples"
 
 # A user's shell: nothing set up but Lmod, a home of its own for Lmod's
-# cache, and another opsieve on the PATH (a package's, say), which the
-# module must neither need nor disturb. The module puts its prefix in front
-# of PATH and MANPATH, keeps the system's manual pages in man's reach, and
-# takes back what it added, whatever else the variables hold.
-mkdir "$work/home" "$work/elsewhere"
+# cache, a MANPATH that ends in an empty entry (the system's pages), as
+# Lmod's login script leaves it, and another opsieve on the PATH (a
+# package's, say), which the module must neither need nor disturb. The
+# module puts its prefix in front of PATH and MANPATH and takes back what it
+# added, whatever else the variables hold; man finds the system's pages
+# throughout.
+mkdir -p "$work/home" "$work/elsewhere/man"
 printf '#!/bin/sh\necho "not this opsieve"\n' >"$work/elsewhere/opsieve"
 chmod +x "$work/elsewhere/opsieve"
 user_path=/usr/bin:/bin:$work/elsewhere
-env -i HOME="$work/home" PATH="$user_path" TERM=dumb bash --noprofile --norc -c '
+env -i HOME="$work/home" PATH="$user_path" MANPATH="$work/elsewhere/man:" TERM=dumb bash --noprofile --norc -c '
   set -e
   . "$1"
   system_page=$(man -w man 2>/dev/null || true)
@@ -50,11 +52,15 @@ env -i HOME="$work/home" PATH="$user_path" TERM=dumb bash --noprofile --norc -c 
   echo "first of MANPATH=${MANPATH%%:*}"
   command -v opsieve
   man -w opsieve
-  [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page"
+  [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page while loaded"
   (cd "$3" && opsieve kernel.txt 2>/dev/null)
   module unload opsieve-lapstat
   echo "PATH=$PATH"
-  echo "MANPATH=${MANPATH-(unset)}"
+  case ":$MANPATH:" in
+    *":$2/share/man:"*) echo "MANPATH keeps the prefix: $MANPATH" ;;
+    *) echo "MANPATH without the prefix" ;;
+  esac
+  [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page after unloading"
 ' bash "$lmod_init" "$prefix" "$examples" >"$work/out" 2>"$work/err" ||
   fail "module commands ended with status $?: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "module commands wrote: $(cat "$work/err")"
@@ -67,7 +73,7 @@ expected=$work/expected
   echo "$prefix/share/man/man1/opsieve.1"
   cat "$examples/kernel.txt.expected"
   echo "PATH=$user_path"
-  echo "MANPATH=(unset)"
+  echo "MANPATH without the prefix"
 } >"$expected"
 diff -u "$expected" "$work/out" || fail "not what loading and unloading the module should give"
 echo "installed examples: $(wc -l <<<"$expected_examples") files"
