@@ -21,6 +21,7 @@ files=("$cluster"/listings/*.txt)
 # tens of seconds.
 job=$(PATH=$cluster/bin:$PATH sbatch --parsable --chdir="$cluster" \
   --array=0-$((${#files[@]} - 1)) "$array_script")
+echo "job $job: ${#files[@]} tasks; waiting up to 120 s for them to end"
 wait_for 120 queue_empty || fail "job $job still queued: $(squeue 2>&1)"
 tasks=$(scontrol --oneliner show job "$job")
 [ "$(grep -c 'JobState=COMPLETED .* ExitCode=0:0 ' <<<"$tasks")" -eq ${#files[@]} ] ||

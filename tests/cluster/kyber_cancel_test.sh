@@ -9,6 +9,7 @@ set -euo pipefail
 
 stall=3
 job=$(SPEED_STALL_RUN=$stall sbatch --parsable --chdir="$cluster/job" "$job_script" "$stand_in" 10)
+echo "submitting $(basename "$job_script") for 10 runs; waiting up to 60 s for run $stall"
 wait_for 60 test -s "$cluster/copies/run-$stall.txt" || fail "run $stall never started"
 scancel "$job"
 wait_for 30 queue_empty || fail "job $job still queued: $(squeue 2>&1)"

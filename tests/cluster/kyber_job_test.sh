@@ -7,8 +7,9 @@ set -euo pipefail
 . "$(dirname "$0")/kyber_job.sh"
 
 runs=3
-sbatch --wait --quiet --chdir="$cluster/job" "$job_script" "$stand_in" "$runs" ||
-  fail "sbatch --wait ended with status $?"
+echo "submitting $(basename "$job_script") for $runs runs; waiting up to 120 s for the job to end"
+timeout 120 sbatch --wait --quiet --chdir="$cluster/job" "$job_script" "$stand_in" "$runs" ||
+  fail "sbatch --wait ended with status $? (124: the job did not end within 120 s)"
 
 [ "$(ls "$cluster/copies" | wc -l)" -eq "$runs" ] || fail "not $runs runs: $(ls "$cluster/copies")"
 rebuild_output "$cluster/copies" "$runs" >"$cluster/rebuilt.out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Lmod module file that cmake --install writes: installed into a
-# temporary prefix, loaded by Lmod in a clean shell, it puts that prefix's
-# opsieve on the PATH and its manual page on the MANPATH; unloaded, neither.
+# What cmake --install writes into a temporary prefix: the examples in the
+# documentation folder, and the Lmod module file, which, loaded by Lmod in a
+# clean shell, puts that prefix's opsieve on the PATH and its manual page on
+# the MANPATH, and, unloaded, leaves both as they were.
 # Usage: module_test.sh CMAKE BUILD_DIR EXAMPLES
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -20,30 +21,61 @@ prefix=$work/prefix
 echo "module file:"
 cat "$prefix"/share/modulefiles/opsieve-lapstat/*.lua
 
-# A user's shell: nothing set up but Lmod, and a home of its own for Lmod's
-# cache.
-mkdir "$work/home"
-env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb bash --noprofile --norc -c '
+# What cmake --install put in the documentation folder: every file of the
+# examples folder but its build files, as it is there.
+installed=$prefix/share/doc/opsieve-lapstat/examples
+expected_examples=$(cd "$examples" && find . -type f ! -name CMakeLists.txt ! -name '*.cmake' | sort)
+[ "$(cd "$installed" && find . -type f | sort)" = "$expected_examples" ] ||
+  fail "installed examples: $(cd "$installed" && find . -type f | sort)"
+while IFS= read -r file; do
+  cmp "$examples/$file" "$installed/$file" || fail "installed $file differs"
+done <<<"$expected_examples"
+
+# A user's shell: nothing set up but Lmod, a home of its own for Lmod's
+# cache, a MANPATH that ends in an empty entry (the system's pages), as
+# Lmod's login script leaves it, and another opsieve on the PATH (a
+# package's, say), which the module must neither need nor disturb. The
+# module puts its prefix in front of PATH and MANPATH and takes back what it
+# added, whatever else the variables hold; man finds the system's pages
+# throughout.
+mkdir -p "$work/home" "$work/elsewhere/man"
+printf '#!/bin/sh\necho "not this opsieve"\n' >"$work/elsewhere/opsieve"
+chmod +x "$work/elsewhere/opsieve"
+user_path=/usr/bin:/bin:$work/elsewhere
+env -i HOME="$work/home" PATH="$user_path" MANPATH="$work/elsewhere/man:" TERM=dumb bash --noprofile --norc -c '
   set -e
   . "$1"
+  system_page=$(man -w man 2>/dev/null || true)
   module use "$2/share/modulefiles"
   module load opsieve-lapstat
+  echo "PATH=$PATH"
+  echo "first of MANPATH=${MANPATH%%:*}"
   command -v opsieve
   man -w opsieve
+  [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page while loaded"
   (cd "$3" && opsieve kernel.txt 2>/dev/null)
   module unload opsieve-lapstat
-  command -v opsieve || echo "unloaded"
+  echo "PATH=$PATH"
+  case ":$MANPATH:" in
+    *":$2/share/man:"*) echo "MANPATH keeps the prefix: $MANPATH" ;;
+    *) echo "MANPATH without the prefix" ;;
+  esac
+  [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page after unloading"
 ' bash "$lmod_init" "$prefix" "$examples" >"$work/out" 2>"$work/err" ||
   fail "module commands ended with status $?: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "module commands wrote: $(cat "$work/err")"
 
 expected=$work/expected
 {
+  echo "PATH=$prefix/bin:$user_path"
+  echo "first of MANPATH=$prefix/share/man"
   echo "$prefix/bin/opsieve"
   echo "$prefix/share/man/man1/opsieve.1"
   cat "$examples/kernel.txt.expected"
-  echo "unloaded"
+  echo "PATH=$user_path"
+  echo "MANPATH without the prefix"
 } >"$expected"
-diff -u "$expected" "$work/out" || fail "not what the loaded module should give"
+diff -u "$expected" "$work/out" || fail "not what loading and unloading the module should give"
+echo "installed examples: $(wc -l <<<"$expected_examples") files"
 echo "through the module:"
 cat "$work/out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The .deb and .rpm that CPack makes of this build: their fields, their
-# files (both tools, both manual pages, the README and the module file, all
-# under /usr), their architecture, a dependency on the C library alone
+# files (both tools, both manual pages, the README, the examples and the
+# module file, all under /usr), their architecture, a dependency on the C library alone
 # (none for static tools), the .deb's opsieve, unpacked into a temporary
 # root, at work (through the emulator, in a cross build), and what lintian
 # and rpmlint say of both.
@@ -42,6 +42,9 @@ expected_files="/usr/bin/lapstat
 /usr/share/man/man1/lapstat.1.gz
 /usr/share/man/man1/opsieve.1.gz
 /usr/share/modulefiles/opsieve-lapstat/$version.lua"
+# Every file of the examples folder but its build files.
+expected_files=$(sort <<<"$expected_files"$'\n'"$(cd "$examples" &&
+  find . -type f ! -name CMakeLists.txt ! -name '*.cmake' | sed 's|^\.|/usr/share/doc/opsieve-lapstat/examples|')")
 # Static tools tell lintian that they are static on purpose.
 [ "$static" != 1 ] || expected_files=$(sort <<<"$expected_files"$'\n'/usr/share/lintian/overrides/opsieve-lapstat)
 deb_files=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $6); print $6 }' | sort)

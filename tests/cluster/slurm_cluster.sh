@@ -1,7 +1,8 @@
 # A single-node Slurm cluster that lives in one temporary folder, for the
 # tests that submit the shipped job scripts. Source common.sh and this, then
 # call start_cluster: it makes the folder ($cluster), starts munged,
-# slurmctld and slurmd there and waits until the node ($node) is idle. An
+# slurmctld and slurmd there and waits until the node ($node) is idle. slurmd
+# runs only as root, so for anyone else the test is skipped at once. An
 # exit trap cancels any job left and stops exactly the three daemons it
 # started, by their pids, however the test ends, and removes the folder.
 # The clients (sbatch, sinfo, ...) find the cluster through SLURM_CONF.
@@ -74,7 +75,23 @@ node_idle() {
   [ "$(sinfo --noheader --nodes="$node" --format=%t)" = idle ]
 }
 
+# wait_for_node SECONDS: until the node is idle; fails at once when one of
+# the daemons has ended, with its log, rather than at the time limit.
+wait_for_node() {
+  local tries=$(($1 * 5)) i names=(munged slurmctld slurmd)
+  echo "waiting up to $1 s for node $node to be idle"
+  until node_idle 2>/dev/null; do
+    for i in 0 1 2; do
+      kill -0 "${daemon_pids[$i]}" 2>/dev/null || fail "${names[$i]} ended before node $node was idle"
+    done
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "node $node not idle after $1 s: $(sinfo 2>&1)"
+    sleep 0.2
+  done
+}
+
 start_cluster() {
+  [ "$(id -u)" -eq 0 ] || skip "the single-node Slurm needs root"
   require "slurm-wlm munge iproute2" munged mungekey slurmctld slurmd sbatch sinfo squeue scancel scontrol ss
   cluster=$(mktemp -d "${TMPDIR:-/tmp}/slurm-test.XXXXXX")
   trap stop_cluster EXIT
@@ -82,6 +99,7 @@ start_cluster() {
   post_mortem+=("$cluster"/log/{munged,slurmctld,slurmd}.log)
   node=$(hostname -s)
 
+  echo "starting munged, slurmctld and slurmd in $cluster"
   mungekey --create --keyfile="$cluster/munge/munge.key"
   munged --foreground --force \
     --key-file="$cluster/munge/munge.key" \
@@ -135,5 +153,5 @@ CONF
   daemon_pids+=($!)
   slurmd -D -f "$SLURM_CONF" >/dev/null 2>&1 &
   daemon_pids+=($!)
-  wait_for 60 node_idle || fail "node $node not idle: $(sinfo 2>&1)"
+  wait_for_node 60
 }
