@@ -6,9 +6,7 @@ void countInstructionLine(std::string_view localLine, std::string_view instr,
     if (instr.empty())
         return;
     log.line(instr);
-    if (simdInstr.contains(instr))
-        ++census.simd;
-    ++census.total;
+    countMnemonic(instr, simdInstr, census);
 }
 
 std::string censusReport(const Census& census) {

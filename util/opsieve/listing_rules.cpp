@@ -55,6 +55,6 @@ std::string_view firstMnemonic(std::string_view line) {
 
 void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
                        Log& log) {
-    if (isInstructionLine(localLine))
-        countInstructionLine(localLine, firstMnemonic(localLine), simdInstr, census, log);
+    TracedCensus traced(simdInstr, census, log);
+    takeListingLine(localLine, traced);
 }

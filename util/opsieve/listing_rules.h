@@ -15,6 +15,12 @@
 void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
                        Log& log);
 
+// The plain rules for one line, for any census of a scan (listing_scan.h):
+// sink.everyLine(line), then sink.instructionLine(line, its mnemonic) when
+// it is an instruction line.
+template <class Sink>
+void takeListingLine(std::string_view line, Sink& sink);
+
 // An instruction line has at least two fields (split at White_Space) and a
 // colon somewhere in its first field.
 bool isInstructionLine(std::string_view line);
@@ -24,3 +30,10 @@ bool isInstructionLine(std::string_view line);
 // other byte, each byte >= 0x80 included, separates words. A word holding an
 // uppercase letter, a digit or an underscore is skipped whole.
 std::string_view firstMnemonic(std::string_view line);
+
+template <class Sink>
+void takeListingLine(std::string_view line, Sink& sink) {
+    sink.everyLine(line);
+    if (isInstructionLine(line))
+        sink.instructionLine(line, firstMnemonic(line));
+}

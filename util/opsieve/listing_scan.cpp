@@ -47,16 +47,8 @@ Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t h
 
 void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
                                  Log& log) {
-    if (!masks_.classifies()) {
-        for (BlockLines split(lines); !split.done();)
-            handleListingLine(split.next().text, simdInstr, census, log);
-        return;
-    }
-    masks_.forEachLine(lines, [&](BlockLine line) {
-        if (isInstructionLineAt(line.text, line.offset))
-            countInstructionLine(line.text, mnemonicAt(line.text, line.offset), simdInstr, census,
-                                 log);
-    });
+    TracedCensus traced(simdInstr, census, log);
+    scanLines(lines, traced);
 }
 
 bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos) const {

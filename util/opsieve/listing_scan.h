@@ -3,6 +3,7 @@
 #include "block_masks.h"
 #include "byte_classes.h"
 #include "census.h"
+#include "listing_rules.h"
 #include "log.h"
 #include "simd_instructions.h"
 
@@ -62,6 +63,13 @@ public:
 
     void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
 
+    // The same scan for any census: each line of `lines`, in order, to
+    // sink.everyLine(line), and each instruction line then to
+    // sink.instructionLine(line, mnemonic), the mnemonic empty when the
+    // line has none. handleLines is this with opsieve's TracedCensus.
+    template <class Sink>
+    void scanLines(std::string_view lines, Sink& sink);
+
 private:
     std::uint64_t bitsAt(std::size_t c, std::size_t pos, std::size_t length) const {
         return masks_.bits(c, pos, length);
@@ -71,3 +79,17 @@ private:
 
     BlockMasks<ListingClasses> masks_;
 };
+
+template <class Sink>
+void ListingScanner::scanLines(std::string_view lines, Sink& sink) {
+    if (!masks_.classifies()) {
+        for (BlockLines split(lines); !split.done();)
+            takeListingLine(split.next().text, sink);
+        return;
+    }
+    masks_.forEachLine(lines, [&](BlockLine line) {
+        sink.everyLine(line.text);
+        if (isInstructionLineAt(line.text, line.offset))
+            sink.instructionLine(line.text, mnemonicAt(line.text, line.offset));
+    });
+}
