@@ -4,7 +4,7 @@
 
 #include "classifier_variants.h"
 #include "function_census.h"
-#include "listing_scan.h"
+#include "listing_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "census.h"
+#include "listing_rules.h"
 #include "simd_instructions.h"
 
 #include <cstddef>

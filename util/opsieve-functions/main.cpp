@@ -6,7 +6,7 @@
 #include "function_census.h"
 #include "function_report.h"
 #include "line_reader.h"
-#include "listing_scan.h"
+#include "listing_rules.h"
 #include "output.h"
 
 #include <string>
