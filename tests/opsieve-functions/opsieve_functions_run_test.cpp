@@ -210,3 +210,22 @@ TEST(OpsieveFunctionsRun, AnswersHelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manual page shows the program on the shipped example as it runs.
+TEST(OpsieveFunctionsRun, PrintsWhatTheManualPageShows) {
+    const std::string page = readFile(MANUAL_PAGE);
+    const std::string command = "$ opsieve\\-functions examples/kernel\\-no\\-raw.txt\n";
+    const std::size_t start = page.find(command);
+    ASSERT_NE(start, std::string::npos) << "the manual page has no example on kernel-no-raw.txt";
+    const std::size_t end = page.find(".EE\n", start);
+    std::string shown = page.substr(start + command.size(), end - start - command.size());
+    for (std::size_t at; (at = shown.find("\\-")) != std::string::npos;)
+        shown.replace(at, 2, "-");
+    ToolRun run = functions({std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt"});
+    EXPECT_EQ(run.out, shown);
+    EXPECT_EQ(readFile(std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt.functions.expected"), shown);
+}
+
+}  // namespace
