@@ -4,48 +4,95 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <numeric>
 #include <vector>
 
 namespace {
 
-// Hexadecimal addresses of any width, by value: fewer significant digits
-// first, then digit by digit.
-bool addressBefore(std::string_view a, std::string_view b) {
-    a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
-    b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
+// A number or share as text, without an allocation: the report writes
+// thousands of rows.
+class ShortText {
+public:
+    ShortText() = default;
+    explicit ShortText(std::int64_t value) {
+        size_ = static_cast<std::size_t>(
+            std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr - text_.data());
+    }
+    explicit ShortText(std::string_view text)
+        : size_(std::min(text.size(), std::size_t(text_.size()))) {
+        std::copy_n(text.begin(), size_, text_.begin());
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
 
-// One row of the report as its fields read, in the order of the TSV heading.
-struct Fields {
-    std::string address, member, simd, total, share, name;
+private:
+    std::array<char, 24> text_{};
+    std::size_t size_ = 0;
 };
 
-Fields fieldsOf(std::string address, std::string member, const Census& census, std::string name) {
-    return {std::move(address), std::move(member), std::to_string(census.simd),
-            std::to_string(census.total), sharePercent(census), std::move(name)};
+// One row of the report as its fields read, in the order of the TSV heading.
+// The texts are borrowed from the census, or from the quoted names.
+struct Fields {
+    std::string_view address, member;
+    ShortText simd, total, share;
+    std::string_view name;
+};
+
+Fields fieldsOf(std::string_view address, std::string_view member, const Census& census,
+                std::string_view name) {
+    return {address,
+            member,
+            ShortText(census.simd),
+            ShortText(census.total),
+            ShortText(std::string_view(sharePercent(census))),
+            name};
 }
 
-std::vector<Fields> reportRows(const FunctionCensus& functions) {
+// A hexadecimal address by value: its digits without leading zeros, which
+// compare by length and then digit by digit, whatever the width it is
+// written with.
+std::string_view significantDigits(std::string_view address) {
+    address.remove_prefix(std::min(address.find_first_not_of('0'), address.size()));
+    return address;
+}
+
+// The rows in the report's order, the lines outside functions and the
+// totals last. `shown` keeps the names and members that are quoted.
+std::vector<Fields> reportRows(const FunctionCensus& functions, std::vector<std::string>& shown) {
     const std::vector<FunctionRow>& rows = functions.rows();
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::string_view> digits(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        digits[i] = significantDigits(rows[i].address);
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
         if (rows[a].census.total != rows[b].census.total)
             return rows[a].census.total > rows[b].census.total;
-        return addressBefore(rows[a].address, rows[b].address);
+        if (digits[a].size() != digits[b].size())
+            return digits[a].size() < digits[b].size();
+        return digits[a] < digits[b];
     });
+
+    // Reserved first: the fields borrow from these strings.
+    shown.reserve(rows.size() + functions.members().size());
+    auto showName = [&](std::string_view name) -> std::string_view {
+        if (!needsQuotes(name))
+            return name;
+        shown.push_back(quoteLine(name));
+        return shown.back();
+    };
+    std::vector<std::string_view> members;
+    for (const std::string& member : functions.members())
+        members.push_back(showName(member));
+
     std::vector<Fields> report;
     report.reserve(rows.size() + 2);
     Census all = functions.outside();
     for (std::size_t i : order) {
         const FunctionRow& row = rows[i];
-        const std::string member = row.member == FunctionRow::noMember
-                                       ? "-"
-                                       : shownName(functions.members()[row.member]);
-        report.push_back(fieldsOf(row.address, member, row.census, shownName(row.name)));
+        const std::string_view member = row.member == FunctionRow::noMember ? "-" : members[row.member];
+        report.push_back(fieldsOf(row.address, member, row.census, showName(row.name)));
         all.simd += row.census.simd;
         all.total += row.census.total;
     }
@@ -56,57 +103,70 @@ std::vector<Fields> reportRows(const FunctionCensus& functions) {
 
 std::string tsvReport(const std::vector<Fields>& rows) {
     std::string out = "address\tmember\tsimd\ttotal\tshare\tname\n";
-    for (const Fields& row : rows)
-        for (const std::string* field :
-             {&row.address, &row.member, &row.simd, &row.total, &row.share, &row.name})
-            out.append(*field).push_back(field == &row.name ? '\n' : '\t');
+    for (const Fields& row : rows) {
+        for (std::string_view field : {row.address, row.member, row.simd.view(), row.total.view(),
+                                       row.share.view()})
+            out.append(field).push_back('\t');
+        out.append(row.name).push_back('\n');
+    }
     return out;
 }
 
 void appendPadded(std::string& out, std::string_view field, std::size_t width, bool right) {
-    const std::string blanks(width - std::min(width, field.size()), ' ');
+    const std::size_t blanks = width - std::min(width, field.size());
     if (right)
-        out.append(blanks).append(field);
+        out.append(blanks, ' ').append(field);
     else
-        out.append(field).append(blanks);
+        out.append(field).append(blanks, ' ');
     out.append("  ");
 }
 
-std::string textReport(std::vector<Fields> rows, bool withMember) {
-    rows.insert(rows.begin(), {"address", "member", "simd", "total", "share", "name"});
-    // The share's per cent sign, wherever there is a share.
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        if (rows[i].share != "-")
-            rows[i].share += '%';
-    std::array<std::size_t, 5> width{};
+std::string textReport(const std::vector<Fields>& rows, bool withMember) {
+    // The heading, and the per cent sign wherever there is a share.
+    Fields heading{"address", "member", ShortText("simd"), ShortText("total"), ShortText("share"),
+                   "name"};
+    std::vector<Fields> lines;
+    lines.reserve(rows.size() + 1);
+    lines.push_back(heading);
     for (const Fields& row : rows) {
-        const std::array<std::size_t, 5> sizes = {row.address.size(), row.member.size(),
-                                                  row.simd.size(), row.total.size(),
-                                                  row.share.size()};
+        lines.push_back(row);
+        if (row.share.view() != "-")
+            lines.back().share = ShortText(std::string(row.share.view()) + '%');
+    }
+    std::array<std::size_t, 5> width{};
+    for (const Fields& line : lines) {
+        const std::array<std::size_t, 5> sizes = {line.address.size(), line.member.size(),
+                                                  line.simd.view().size(),
+                                                  line.total.view().size(),
+                                                  line.share.view().size()};
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], sizes[c]);
     }
     std::string out;
-    for (const Fields& row : rows) {
-        appendPadded(out, row.address, width[0], false);
+    for (const Fields& line : lines) {
+        appendPadded(out, line.address, width[0], false);
         if (withMember)
-            appendPadded(out, row.member, width[1], false);
-        appendPadded(out, row.simd, width[2], true);
-        appendPadded(out, row.total, width[3], true);
-        appendPadded(out, row.share, width[4], true);
-        out.append(row.name).push_back('\n');
+            appendPadded(out, line.member, width[1], false);
+        appendPadded(out, line.simd.view(), width[2], true);
+        appendPadded(out, line.total.view(), width[3], true);
+        appendPadded(out, line.share.view(), width[4], true);
+        out.append(line.name).push_back('\n');
     }
     return out;
 }
 
 }  // namespace
 
-std::string shownName(std::string_view name) {
+bool needsQuotes(std::string_view name) {
     const bool control = std::ranges::any_of(name, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     });
-    return control || name.starts_with('"') ? quoteLine(name) : std::string(name);
+    return control || name.starts_with('"');
+}
+
+std::string shownName(std::string_view name) {
+    return needsQuotes(name) ? quoteLine(name) : std::string(name);
 }
 
 std::string sharePercent(const Census& census) {
@@ -119,8 +179,9 @@ std::string sharePercent(const Census& census) {
 }
 
 std::string functionReport(const FunctionCensus& functions, ReportFormat format) {
-    std::vector<Fields> rows = reportRows(functions);
+    std::vector<std::string> shown;
+    const std::vector<Fields> rows = reportRows(functions, shown);
     if (format == ReportFormat::tsv)
         return tsvReport(rows);
-    return textReport(std::move(rows), functions.members().size() >= 2);
+    return textReport(rows, functions.members().size() >= 2);
 }

@@ -25,5 +25,8 @@ std::string functionReport(const FunctionCensus& functions, ReportFormat format)
 // line (quote.h), so that it stays on its row and can be read back.
 std::string shownName(std::string_view name);
 
+// True when shownName quotes the name.
+bool needsQuotes(std::string_view name);
+
 // "17.6" for 13 of 74 (one decimal, rounded), "-" for a total of 0.
 std::string sharePercent(const Census& census);
