@@ -82,13 +82,12 @@ static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
 // and holds neither "average" nor "median".
 void BenchmarkLineHandler::takeLabelLine(std::string_view localLine) {
     const std::string_view trimmed = trimWhiteSpace(localLine);
-    if (!trimmed.ends_with(':') || trimmed == currentLabel_)
+    if (!trimmed.ends_with(':'))
         return;
     const std::size_t known = knownTestIndex(trimmed);
     if (known == knownTestCount && (contains(trimmed, "average") || contains(trimmed, "median")))
         return;
     currentLabel_.assign(trimmed);
-    currentKnown_ = known;
 }
 
 void BenchmarkLineHandler::takeValue(std::string_view localLine) {
@@ -107,11 +106,14 @@ void BenchmarkLineHandler::takeValue(std::string_view localLine) {
 }
 
 // The value goes to the record of a known label, else to the sum of the
-// other label, made at its first value.
+// other label, made at its first value. The label is looked up for each
+// value: keeping its index from the label line gained 1 % (bench/RESULTS.md,
+// 2026-12-25).
 void BenchmarkLineHandler::addValue(double value) {
-    if (currentKnown_ != knownTestCount) {
-        timings_.tests[currentKnown_].sum += value;
-        timings_.tests[currentKnown_].samples.push_back(value);
+    const std::size_t known = knownTestIndex(currentLabel_);
+    if (known != knownTestCount) {
+        timings_.tests[known].sum += value;
+        timings_.tests[known].samples.push_back(value);
         return;
     }
     timings_.otherSums.try_emplace(currentLabel_, 0.0).first->second += value;

@@ -138,7 +138,6 @@ private:
     Timings& timings_;
     Log& log_;
     std::string currentLabel_ = "none";  // the label the next values go under
-    std::size_t currentKnown_ = knownTestCount;  // its index in knownLabels, if it is one
 };
 
 // ---- The block scan
@@ -155,7 +154,7 @@ struct BenchmarkClasses {
 
     // Not for two classes: AVX2 is no faster than SSE2 on job output
     // (1.01), and the look at the processor costs 7 % of a run over a real
-    // job output of 30 kB.
+    // job output of 30 kB (bench/RESULTS.md, 2026-12-24).
     static constexpr bool avx2Pays = false;
 };
 
@@ -164,7 +163,7 @@ struct BenchmarkClasses {
 // turn. The line feeds and colons of the block are found in one pass
 // (block_masks.h), so that a colon-free line costs nothing and a line's kind
 // is read at its colons, without a search: on x86-64, 1.43 times as fast as
-// the plain rules on job output. A line of 64 bytes or more, which no job
+// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of 64 bytes or more, which no job
 // output holds, goes to the plain rules whole.
 class BenchmarkScanner {
 public:
