@@ -6,12 +6,12 @@
 // bytes the names hold.
 
 #include "block_lines.h"
-#include "fuzz_support.h"
 #include "function_census.h"
 #include "function_report.h"
+#include "fuzz_support.h"
+#include "listing_classifiers.h"
 #include "listing_layout.h"
 #include "listing_rules.h"
-#include "plain_classifier.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,12 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<Row> expected = rowsOf(plain);
 
-    std::vector<Classifier<ListingClasses>> classifiers = {
-        classifyBytesPlain<ListingClasses>, vectorClassifier<ListingClasses>(), nullptr};
-#if defined(__x86_64__)
-    classifiers.push_back(classifyBytesSse2<ListingClasses>);
-#endif
-    for (Classifier<ListingClasses> classify : classifiers) {
+    for (Classifier<ListingClasses> classify : listingClassifiers()) {
         FunctionCensus scanned(simdInstr);
         ListingScanner(classify).scanLines(block, scanned);
         check(rowsOf(scanned) == expected, "the mask scan fills the rows the plain rules fill");
