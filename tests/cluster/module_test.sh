@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What cmake --install writes into a temporary prefix: the examples in the
 # documentation folder, and the Lmod module file, which, loaded by Lmod in a
-# clean shell, puts that prefix's opsieve on the PATH and its manual page on
-# the MANPATH, and, unloaded, leaves both as they were.
+# clean shell, puts that prefix's opsieve and opsieve-functions on the PATH
+# and their manual pages on the MANPATH, and, unloaded, leaves both as they
+# were.
 # Usage: module_test.sh CMAKE BUILD_DIR EXAMPLES
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -54,6 +55,9 @@ env -i HOME="$work/home" PATH="$user_path" MANPATH="$work/elsewhere/man:" TERM=d
   man -w opsieve
   [ "$(man -w man 2>/dev/null || true)" = "$system_page" ] || echo "man lost $system_page while loaded"
   (cd "$3" && opsieve kernel.txt 2>/dev/null)
+  command -v opsieve-functions
+  man -w opsieve-functions
+  (cd "$3" && opsieve-functions kernel-no-raw.txt)
   module unload opsieve-lapstat
   echo "PATH=$PATH"
   case ":$MANPATH:" in
@@ -72,6 +76,9 @@ expected=$work/expected
   echo "$prefix/bin/opsieve"
   echo "$prefix/share/man/man1/opsieve.1"
   cat "$examples/kernel.txt.expected"
+  echo "$prefix/bin/opsieve-functions"
+  echo "$prefix/share/man/man1/opsieve-functions.1"
+  cat "$examples/kernel-no-raw.txt.functions.expected"
   echo "PATH=$user_path"
   echo "MANPATH without the prefix"
 } >"$expected"

@@ -5,10 +5,17 @@
 # out like the source folder after the build (build/ holds the tools), time
 # stamps and the width of blank runs aside; and its objdump pipe into
 # opsieve gives the census of the saved listing.
-# Usage: readme_test.sh README SOURCE_DIR OPSIEVE LAPSTAT [EMULATOR...]
+# Usage: readme_test.sh README SOURCE_DIR OPSIEVE TOOL... [-- EMULATOR...]
 set -euo pipefail
-readme=$1 source=$2 opsieve=$3 lapstat=$4
-emulator=("${@:5}")
+readme=$1 source=$2 opsieve=$3
+shift 2
+tools=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  tools+=("$1")
+  shift
+done
+[ $# -gt 0 ] && shift
+emulator=("$@")
 here=$(dirname "$0")
 . "$here/common.sh"
 
@@ -16,8 +23,9 @@ require binutils objdump
 work=$(mktemp -d "${TMPDIR:-/tmp}/readme-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/run/build" "$work/sessions"
-tool_on_path "$work/run/build" "$opsieve" "${emulator[@]}"
-tool_on_path "$work/run/build" "$lapstat" "${emulator[@]}"
+for tool in "${tools[@]}"; do
+  tool_on_path "$work/run/build" "$tool" "${emulator[@]}"
+done
 ln -s "$source/examples" "$work/run/examples"
 
 for name in $(grep -oE 'examples/[A-Za-z0-9_.-]*[A-Za-z0-9_-]' "$readme" | sort -u); do

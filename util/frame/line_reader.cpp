@@ -53,11 +53,11 @@ void LineReader::fetch() {
         end_ = pending;
     }
     if (pending == size_) {
-        if (size_ == bufferLimit) {
+        if (size_ == limit_) {
             stop_ = Stop::tooLong;
             return;
         }
-        allocate(std::min(size_ * 2, bufferLimit));
+        allocate(std::min(size_ * 2, limit_));
     }
     for (;;) {
         ssize_t got = ::read(fd_, buffer_.get() + end_, size_ - end_);

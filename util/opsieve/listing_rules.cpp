@@ -11,14 +11,8 @@
 
 void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
                                  Log& log) {
-    masks_.forEachLine(
-        lines,
-        [&](BlockLine line) {
-            if (isInstructionLineAt(line.text, line.offset))
-                countInstructionLine(line.text, mnemonicAt(line.text, line.offset), simdInstr,
-                                     census, log);
-        },
-        [&](std::string_view line) { handleListingLine(line, simdInstr, census, log); });
+    TracedCensus traced(simdInstr, census, log);
+    scanLines(lines, traced);
 }
 
 namespace {
@@ -112,9 +106,7 @@ void countInstructionLine(std::string_view localLine, std::string_view instr,
     if (instr.empty())
         return;
     log.line(instr);
-    if (simdInstr.contains(instr))
-        ++census.simd;
-    ++census.total;
+    countMnemonic(instr, simdInstr, census);
 }
 
 // ---- The plain rules, byte by byte
@@ -169,8 +161,8 @@ std::string_view firstMnemonic(std::string_view line) {
 
 void handleListingLine(std::string_view localLine, const SimdTable& simdInstr, Census& census,
                        Log& log) {
-    if (isInstructionLine(localLine))
-        countInstructionLine(localLine, firstMnemonic(localLine), simdInstr, census, log);
+    TracedCensus traced(simdInstr, census, log);
+    takeListingLine(localLine, traced);
 }
 
 // ---- The report

@@ -23,10 +23,39 @@ struct Census {
     std::int64_t total = 0;  // all taken mnemonics
 };
 
+// Counts a line's mnemonic, if it has one (`instr` not empty): one more in
+// all, and one more SIMD mnemonic when it is a key of the table.
+inline void countMnemonic(std::string_view instr, const SimdTable& simdInstr, Census& census) {
+    if (instr.empty())
+        return;
+    if (simdInstr.contains(instr))
+        ++census.simd;
+    ++census.total;
+}
+
 // Logs an instruction line, then its mnemonic (first word of two or more
 // lowercase letters) unless it has none, and counts that mnemonic.
 void countInstructionLine(std::string_view localLine, std::string_view instr,
                           const SimdTable& simdInstr, Census& census, Log& log);
+
+// opsieve's census of the lines a scan hands out (ListingScanner::scanLines,
+// takeListingLine): each instruction line logged and counted by
+// countInstructionLine. Another program's census takes the same two calls.
+class TracedCensus {
+public:
+    TracedCensus(const SimdTable& simdInstr, Census& census, Log& log)
+        : simdInstr_(&simdInstr), census_(&census), log_(&log) {}
+
+    void everyLine(std::string_view /*line*/) {}
+    void instructionLine(std::string_view line, std::string_view instr) {
+        countInstructionLine(line, instr, *simdInstr_, *census_, *log_);
+    }
+
+private:
+    const SimdTable* simdInstr_;
+    Census* census_;
+    Log* log_;
+};
 
 // ---- The block scan
 
@@ -80,6 +109,13 @@ public:
 
     void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
 
+    // The same scan for any census: each line of `lines`, in order, to
+    // sink.everyLine(line), and each instruction line then to
+    // sink.instructionLine(line, mnemonic), the mnemonic empty when the
+    // line has none. handleLines is this with TracedCensus.
+    template <class Sink>
+    void scanLines(std::string_view lines, Sink& sink);
+
 private:
     bool isInstructionLineAt(std::string_view line, std::size_t pos) const;
     std::string_view mnemonicAt(std::string_view line, std::size_t pos) const;
@@ -103,6 +139,28 @@ bool isInstructionLine(std::string_view line);
 // other byte, each byte >= 0x80 included, separates words. A word holding an
 // uppercase letter, a digit or an underscore is skipped whole.
 std::string_view firstMnemonic(std::string_view line);
+
+// The plain rules for one line, for any census of a scan:
+// sink.everyLine(line), then sink.instructionLine(line, its mnemonic) when
+// it is an instruction line.
+template <class Sink>
+void takeListingLine(std::string_view line, Sink& sink) {
+    sink.everyLine(line);
+    if (isInstructionLine(line))
+        sink.instructionLine(line, firstMnemonic(line));
+}
+
+template <class Sink>
+void ListingScanner::scanLines(std::string_view lines, Sink& sink) {
+    masks_.forEachLine(
+        lines,
+        [&](BlockLine line) {
+            sink.everyLine(line.text);
+            if (isInstructionLineAt(line.text, line.offset))
+                sink.instructionLine(line.text, mnemonicAt(line.text, line.offset));
+        },
+        [&](std::string_view line) { takeListingLine(line, sink); });
+}
 
 // ---- The report
 
