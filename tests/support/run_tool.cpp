@@ -171,8 +171,10 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
             ::close(STDERR_FILENO);
         ::signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
         // Out of the bounding set, the two are not granted again at execve.
-        if (options.withoutFileOverride && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
-                                            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+        // Only root holds them, and only root may drop them.
+        if (options.withoutFileOverride && ::geteuid() == 0 &&
+            (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
             ::_exit(126);
         if (options.withoutDevices && !mountEmptyDevFolder())
             ::_exit(125);
