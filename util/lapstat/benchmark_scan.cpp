@@ -20,21 +20,3 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
         return LineKind::valueLine;
     return median ? LineKind::medianLine : LineKind::withColon;
 }
-
-void BenchmarkScanner::handleLines(std::string_view lines, BenchmarkReader& reader) {
-    if (!masks_.classifies()) {
-        for (BlockLines split(lines); !split.done();)
-            reader.handleLine(split.next().text);
-        return;
-    }
-    masks_.forEachLine(lines, [&](BlockLine line) {
-        if (line.text.size() >= windowSize) {
-            reader.handleLine(line.text);
-            return;
-        }
-        const std::uint64_t colons =
-            masks_.bits(BenchmarkClasses::colon, line.offset, line.text.size());
-        if (colons != 0)
-            reader.handleLine(line.text, classifyByColons(line.text, colons));
-    });
-}

@@ -2,6 +2,7 @@
 
 #include "benchmark_rules.h"
 #include "block_masks.h"
+#include "block_lines.h"
 #include "byte_classes.h"
 
 #include <array>
@@ -25,6 +26,10 @@ struct BenchmarkClasses {
     static constexpr bool avx2Pays = false;
 };
 
+// The kind of a line of fewer than 64 bytes whose colons are known: bit i of
+// `colons` is set when byte i is a colon, and no other bit is.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons);
+
 // The line handler over many lines at once, as LineReader::nextLines hands
 // them out: the same as BenchmarkReader::handleLine on each line in turn.
 // The line feeds and colons of the block are found in one pass
@@ -40,12 +45,26 @@ public:
                                   vectorClassifier<BenchmarkClasses>())
         : masks_(classify) {}
 
-    void handleLines(std::string_view lines, BenchmarkReader& reader);
+    template <class Reader>
+    void handleLines(std::string_view lines, Reader& reader) {
+        if (!masks_.classifies()) {
+            for (BlockLines split(lines); !split.done();)
+                reader.handleLine(split.next().text);
+            return;
+        }
+        masks_.forEachLine(lines, [&](BlockLine line) {
+            if (line.text.size() >= windowSize) {
+                reader.handleLine(line.text);
+                return;
+            }
+            const std::uint64_t colons =
+                masks_.bits(BenchmarkClasses::colon, line.offset, line.text.size());
+            if (colons != 0)
+                reader.handleLine(line.text, classifyByColons(line.text, colons));
+        });
+    }
 
 private:
     BlockMasks<BenchmarkClasses> masks_;
 };
 
-// The kind of a line of fewer than 64 bytes whose colons are known: bit i of
-// `colons` is set when byte i is a colon, and no other bit is.
-LineKind classifyByColons(std::string_view line, std::uint64_t colons);

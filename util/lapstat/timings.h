@@ -46,7 +46,27 @@ struct LabelHash {
 // Label -> running sum, for the labels outside the seven.
 using TestSums = std::unordered_map<std::string, double, LabelHash, std::equal_to<>>;
 
+// What lapstat's line handler (benchmark_rules.h) fills for the summary.
 struct Timings {
+    void countRun() { count += 1.0; }
+
+    // The value goes to the record of a known label, else to the sum of the
+    // other label, made at its first value.
+    void addValue(std::size_t known, std::string_view label, double value) {
+        if (known != knownTestCount) {
+            tests[known].sum += value;
+            tests[known].samples.push_back(value);
+            return;
+        }
+        auto other = otherSums.find(label);
+        if (other == otherSums.end())
+            other = otherSums.emplace(label, 0.0).first;
+        other->second += value;
+    }
+
+    // A rejected number changes nothing.
+    void countRejected(std::size_t /*known*/) {}
+
     std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
     // The sum under every other label that was current when a value was
     // accepted, the start label "none" included. Never reported.
