@@ -1,6 +1,5 @@
 #include "job_reading.h"
 
-#include "benchmark_rules.h"
 #include "benchmark_scan.h"
 #include "command_line.h"
 #include "frame.h"
@@ -8,30 +7,6 @@
 
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-// What lapstat's line handler fills for lapstat-compare: the values of the
-// seven tests with their runs; other labels' values are not compared.
-class JobSink {
-public:
-    explicit JobSink(JobValues& job) : job_(job) {}
-
-    void countRun() { job_.countRun(); }
-    void addValue(std::size_t known, std::string_view /*label*/, double value) {
-        if (known != knownTestCount)
-            job_.addValue(known, value);
-    }
-    void countRejected(std::size_t known) {
-        if (known != knownTestCount)
-            job_.countUnreadable(known);
-    }
-
-private:
-    JobValues& job_;
-};
-
-}  // namespace
 
 JobValues readJob(const char* path, Log& log) {
     const std::string file(path);

@@ -1,7 +1,31 @@
 #pragma once
 
+#include "benchmark_rules.h"
 #include "job_values.h"
 #include "log.h"
+
+#include <cstddef>
+#include <string_view>
+
+// What lapstat's line handler fills for lapstat-compare: the values of the
+// seven tests with their runs; other labels' values are not compared.
+class JobSink {
+public:
+    explicit JobSink(JobValues& job) : job_(job) {}
+
+    void countRun() { job_.countRun(); }
+    void addValue(std::size_t known, std::string_view /*label*/, double value) {
+        if (known != knownTestCount)
+            job_.addValue(known, value);
+    }
+    void countRejected(std::size_t known) {
+        if (known != knownTestCount)
+            job_.countUnreadable(known);
+    }
+
+private:
+    JobValues& job_;
+};
 
 // Reads the job output named on the command line ("-": standard input) once,
 // line by line with lapstat's line handler, and keeps every value accepted
