@@ -3,7 +3,7 @@
 // Job outputs in the Kyber speed benchmark's shape, made for the tests, and
 // the values lapstat-compare keeps of them.
 
-#include "benchmark_scan.h"
+#include "benchmark_rules.h"
 #include "job_reading.h"
 #include "job_values.h"
 #include "log.h"
@@ -54,7 +54,7 @@ inline std::vector<RunTests> fullRuns(std::size_t runs,
 inline JobValues jobValues(std::string_view text, Log& log, const std::string& file = "job.out") {
     JobValues job;
     JobSink sink(job);
-    BasicBenchmarkReader<JobSink> handler(sink, log, file + ": ");
+    BasicBenchmarkLineHandler<JobSink> handler(sink, log, file + ": ");
     BenchmarkScanner scanner;
     scanner.handleLines(text, handler);
     job.finish();

@@ -1,6 +1,6 @@
 #include "job_reading.h"
 
-#include "benchmark_scan.h"
+#include "benchmark_rules.h"
 #include "command_line.h"
 #include "frame.h"
 #include "line_reader.h"
@@ -13,7 +13,7 @@ JobValues readJob(const char* path, Log& log) {
     const int fd = openNamedInput(path, log);
     JobValues job;
     JobSink sink(job);
-    BasicBenchmarkReader<JobSink> handler(sink, log, file + ": ");
+    BasicBenchmarkLineHandler<JobSink> handler(sink, log, file + ": ");
     BenchmarkScanner scanner;
     LineReader reader(fd);
     bool empty = true;

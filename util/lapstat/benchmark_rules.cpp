@@ -4,6 +4,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -12,6 +13,26 @@ constexpr bool contains(std::string_view text, std::string_view word) {
 }
 
 }  // namespace
+
+// ---- What a line is
+
+// The three marker texts all end in a colon: each colon is judged by the
+// bytes that end with it.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    bool average = false;
+    bool median = false;
+    for (; colons != 0; colons &= colons - 1) {
+        const std::string_view upToColon(line.data(),
+                                         static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        if (upToColon.ends_with(runMarkerWord))
+            return LineKind::runMarker;
+        average = average || upToColon.ends_with(valueWord);
+        median = median || upToColon.ends_with(medianWord);
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::withColon;
+}
 
 LineKind classifyLine(std::string_view line) {
     if (contains(line, runMarkerWord))
@@ -22,6 +43,8 @@ LineKind classifyLine(std::string_view line) {
         return LineKind::medianLine;
     return contains(line, ":") ? LineKind::withColon : LineKind::colonFree;
 }
+
+// ---- The line handler: a label line, then a value line
 
 std::size_t knownTestIndex(std::string_view label) {
     std::size_t known = 0;
