@@ -230,7 +230,7 @@ void writeValueRows(std::string_view path, const JobValues& job,
         forEachValue(job.test(known), [&](std::uint64_t run, double value) {
             rows.append(prefix);
             char text[48];
-            auto end = std::to_chars(text, text + sizeof text, run).ptr;
+            char* end = std::to_chars(text, text + sizeof text, run).ptr;
             *end++ = '\t';
             end = std::to_chars(end, text + sizeof text, value).ptr;
             *end++ = '\n';

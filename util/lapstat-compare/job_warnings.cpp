@@ -46,7 +46,7 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
                                  std::size_t intervalCount) {
     std::vector<Warning> warnings;
     const std::string file = std::string(path) + ": ";
-    auto add = [&](std::string text, unsigned tests) {
+    auto add = [&](const std::string& text, unsigned tests) {
         warnings.push_back({file + text, tests});
     };
 
