@@ -40,7 +40,7 @@ std::string_view verdictText(Verdict verdict) {
 
 // The mean and deviation are taken over the values in input order, the
 // median and its interval over them sorted.
-TestSummary summarise(std::vector<double> values, double alpha) {
+TestSummary summarise(std::vector<double>& values, double alpha) {
     TestSummary summary;
     summary.n = values.size();
     summary.mean = values.empty() ? notANumber : mean(values);
@@ -52,12 +52,15 @@ TestSummary summarise(std::vector<double> values, double alpha) {
     return summary;
 }
 
+// The rank test is given the values sorted: it sorts its own copies, which
+// then costs little (with the values in input order, a job output of 100 MB
+// against itself took 1.22 times as long; bench/RESULTS.md).
 TestComparison compareTest(std::vector<double> before, std::vector<double> after, double alpha) {
     TestComparison test;
     test.welch = welch(before, after);
+    test.before = summarise(before, alpha);
+    test.after = summarise(after, alpha);
     test.rank = mannWhitney(before, after);
-    test.before = summarise(std::move(before), alpha);
-    test.after = summarise(std::move(after), alpha);
     test.ratio = test.after.median / test.before.median;
     test.pAdjusted = notANumber;
     test.verdict = Verdict::notCompared;

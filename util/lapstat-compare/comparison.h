@@ -36,8 +36,9 @@ struct TestComparison {
     Verdict verdict;
 };
 
-// Summarises one test's values (in input order) at interval level 1 - alpha.
-TestSummary summarise(std::vector<double> values, double alpha);
+// Summarises one test's values (in input order) at interval level 1 - alpha,
+// and sorts them.
+TestSummary summarise(std::vector<double>& values, double alpha);
 
 // Compares a test's values before and after, all but the adjusted p and
 // the verdict, which need the other tests.
