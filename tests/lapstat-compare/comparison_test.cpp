@@ -20,7 +20,7 @@ using Values = std::vector<double>;
 std::vector<TestComparison> compareAll(const std::vector<std::pair<Values, Values>>& tests,
                                        double alpha) {
     std::vector<TestComparison> result;
-    for (const auto& [before, after] : tests)
+    for (auto [before, after] : tests)
         result.push_back(compareTest(before, after, alpha));
     decideVerdicts(result, alpha);
     return result;
@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
 
 TEST(Comparison, RatioIsOfTheMediansAfterOverBefore) {
-    const TestComparison test = compareTest({1, 2, 3, 100}, {4, 5, 6}, 0.05);
+    Values before = {1, 2, 3, 100};
+    Values after = {6, 4, 5};
+    const TestComparison test = compareTest(before, after, 0.05);
     EXPECT_EQ(test.ratio, 5.0 / 2.5);
     EXPECT_EQ(test.before.mean, 26.5) << "the mean keeps the large value";
 }

@@ -40,7 +40,7 @@ std::string_view verdictText(Verdict verdict) {
 
 // The mean and deviation are taken over the values in input order, the
 // median and its interval over them sorted.
-TestSummary summarise(std::vector<double>& values, double alpha) {
+TestSummary summarise(std::span<double> values, double alpha) {
     TestSummary summary;
     summary.n = values.size();
     summary.mean = values.empty() ? notANumber : mean(values);
@@ -55,7 +55,7 @@ TestSummary summarise(std::vector<double>& values, double alpha) {
 // The rank test is given the values sorted: it sorts its own copies, which
 // then costs little (with the values in input order, a job output of 100 MB
 // against itself took 1.22 times as long; bench/RESULTS.md).
-TestComparison compareTest(std::vector<double> before, std::vector<double> after, double alpha) {
+TestComparison compareTest(std::span<double> before, std::span<double> after, double alpha) {
     TestComparison test;
     test.welch = welch(before, after);
     test.before = summarise(before, alpha);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,11 +39,11 @@ struct TestComparison {
 
 // Summarises one test's values (in input order) at interval level 1 - alpha,
 // and sorts them.
-TestSummary summarise(std::vector<double>& values, double alpha);
+TestSummary summarise(std::span<double> values, double alpha);
 
-// Compares a test's values before and after, all but the adjusted p and
-// the verdict, which need the other tests.
-TestComparison compareTest(std::vector<double> before, std::vector<double> after, double alpha);
+// Compares a test's values before and after (in input order), all but the
+// adjusted p and the verdict, which need the other tests; sorts them.
+TestComparison compareTest(std::span<double> before, std::span<double> after, double alpha);
 
 // Holm's adjustment over the tests compared (both n >= 1), and each one's
 // verdict: a difference is shown when the adjusted p is below alpha, so that

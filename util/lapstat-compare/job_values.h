@@ -1,16 +1,18 @@
 #pragma once
 
 #include "benchmark_rules.h"
+#include "value_list.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // What lapstat-compare keeps of one job output: every value accepted under
 // each of the seven tests, in input order, with the run it came in. A run is
 // the stretch after a run marker up to the next; run 0 stands for the lines
-// before the first marker. Values take eight bytes each (SampleList); their
+// before the first marker. Values take eight bytes each (ValueList); their
 // runs are kept as spans of consecutive runs that gave a test the same
 // number of values, which a regular job output needs one of.
 
@@ -37,7 +39,7 @@ struct RunList {
 };
 
 struct TestValues {
-    SampleList values;
+    ValueList values;
     std::vector<RunSpan> spans;        // every run from the first with a value, in order
     std::uint64_t inCurrentRun = 0;    // values of the run not yet closed
     std::uint64_t unreadable = 0;      // value lines under the test whose number could not be read
@@ -54,6 +56,8 @@ public:
         ++tests_[known].inCurrentRun;
     }
     void countUnreadable(std::size_t known) { ++tests_[known].unreadable; }
+    // A test's values, which the comparison sorts where they are.
+    std::span<double> values(std::size_t known) { return tests_[known].values.values(); }
     // Closes the last run; the job output has ended.
     void finish();
 
@@ -85,7 +89,7 @@ std::uint64_t runsWithSeveralValues(const TestValues& test);
 // Calls take(run, value) for every value of the test, in input order.
 template <class Take>
 void forEachValue(const TestValues& test, Take take) {
-    auto value = test.values.begin();
+    const double* value = test.values.values().data();
     for (const RunSpan& span : test.spans)
         for (std::uint64_t run = span.firstRun; run < span.firstRun + span.runs; ++run)
             for (std::uint64_t i = 0; i < span.valuesPerRun; ++i, ++value)

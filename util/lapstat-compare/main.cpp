@@ -110,19 +110,14 @@ JobValues readAndWarn(const char* path, double alpha, Log& log, std::vector<Warn
     return job;
 }
 
-std::vector<double> valuesOf(const JobValues& job, std::size_t known) {
-    const SampleList& values = job.test(known).values;
-    return {values.begin(), values.end()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
     const Options options = readCommandLine(argc, argv);
     std::vector<Warning> warnings;
-    const JobValues before = readAndWarn(options.before, options.alpha, log, warnings);
-    const JobValues after = readAndWarn(options.after, options.alpha, log, warnings);
+    JobValues before = readAndWarn(options.before, options.alpha, log, warnings);
+    JobValues after = readAndWarn(options.after, options.alpha, log, warnings);
 
     if (options.values) {
         writeOut(valuesHeader);
@@ -133,7 +128,7 @@ int main(int argc, char** argv) {
 
     std::array<TestComparison, knownTestCount> tests;
     for (std::size_t known = 0; known < knownTestCount; ++known)
-        tests[known] = compareTest(valuesOf(before, known), valuesOf(after, known), options.alpha);
+        tests[known] = compareTest(before.values(known), after.values(known), options.alpha);
     decideVerdicts(tests, options.alpha);
 
     const Report report{options.alpha, {options.before, &before}, {options.after, &after}, tests,
