@@ -10,6 +10,7 @@
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "plain_benchmark_rules.h"
+#include "plain_classifier.h"
 #include "quote.h"
 #include "utf8.h"
 

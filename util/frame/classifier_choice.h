@@ -13,8 +13,9 @@ bool processorHasAvx2();
 
 // The vector classifier this processor runs for the tool's classes, or null
 // on processors other than x86-64: there, masks made byte by byte cost more
-// than the plain rules they stand for (opsieve's census 4.5 times, lapstat's
-// 1.9 times as much), so a tool takes its lines by its plain rules instead
+// than the plain rules they stand for (opsieve's census 4.3 times, lapstat's
+// 1.9 times as much in the micro-benchmarks of bench/RESULTS.md,
+// 2026-12-24), so a tool takes its lines by its plain rules instead
 // (block_masks.h).
 template <class Classes>
 Classifier<Classes> vectorClassifier() {

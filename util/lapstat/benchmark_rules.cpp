@@ -59,15 +59,14 @@ static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
     return contains(label, "average") || contains(label, "median");
 }));
 
-void CurrentLabel::takeLabelLine(std::string_view localLine) {
+std::optional<std::string_view> labelOfLine(std::string_view localLine) {
     const std::string_view trimmed = trimWhiteSpace(localLine);
-    if (!trimmed.ends_with(':') || trimmed == text_)
-        return;
+    if (!trimmed.ends_with(':'))
+        return std::nullopt;
     const std::size_t known = knownTestIndex(trimmed);
     if (known == knownTestCount && (contains(trimmed, "average") || contains(trimmed, "median")))
-        return;
-    text_.assign(trimmed);
-    known_ = known;
+        return std::nullopt;
+    return trimmed;
 }
 
 void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,21 +119,9 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons);
 
 // ---- The line handler
 
-// The current label: the last label line seen, trimmed, and its index in
-// knownLabels (knownTestCount for any other label).
-class CurrentLabel {
-public:
-    // A line with a colon is a label line when, trimmed, it ends in the
-    // colon and holds neither "average" nor "median".
-    void takeLabelLine(std::string_view localLine);
-
-    std::string_view text() const { return text_; }
-    std::size_t known() const { return known_; }
-
-private:
-    std::string text_ = "none";  // the label the next values go under
-    std::size_t known_ = knownTestCount;
-};
+// The label a line sets when it is a label line: a line with a colon that,
+// trimmed, ends in the colon and holds neither "average" nor "median".
+std::optional<std::string_view> labelOfLine(std::string_view localLine);
 
 // "Failed to parse number from line <line, quoted>: <error>", after `prefix`.
 void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
@@ -170,34 +159,37 @@ public:
         case LineKind::colonFree:
             return;
         case LineKind::withColon:
-            currentLabel_.takeLabelLine(localLine);
+            if (std::optional<std::string_view> label = labelOfLine(localLine))
+                currentLabel_.assign(*label);
             return;
         }
     }
 
     // The current label: the last label line seen, trimmed.
-    std::string_view currentLabel() const { return currentLabel_.text(); }
+    std::string_view currentLabel() const { return currentLabel_; }
 
 private:
+    // The label is looked up for each value: keeping its index from the
+    // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
     void takeValue(std::string_view localLine) {
         NumberText number = numberText(localLine);
         if (number.exactValue) {
-            sink_.addValue(currentLabel_.known(), currentLabel_.text(), *number.exactValue);
+            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, *number.exactValue);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
-            sink_.addValue(currentLabel_.known(), currentLabel_.text(), add.value);
+            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, add.value);
             return;
         }
-        sink_.countRejected(currentLabel_.known());
+        sink_.countRejected(knownTestIndex(currentLabel_));
         logRejectedValue(log_, logPrefix_, localLine, add.error);
     }
 
     Sink& sink_;
     Log& log_;
     std::string logPrefix_;
-    CurrentLabel currentLabel_;
+    std::string currentLabel_ = "none";  // the label the next values go under
 };
 
 // lapstat's line handler, which fills the Timings of its summary.
@@ -217,7 +209,7 @@ struct BenchmarkClasses {
 
     // Not for two classes: AVX2 is no faster than SSE2 on job output
     // (1.01), and the look at the processor costs 7 % of a run over a real
-    // job output of 30 kB.
+    // job output of 30 kB (bench/RESULTS.md, 2026-12-24).
     static constexpr bool avx2Pays = false;
 };
 
@@ -226,8 +218,8 @@ struct BenchmarkClasses {
 // turn. The line feeds and colons of the block are found in one pass
 // (block_masks.h), so that a colon-free line costs nothing and a line's kind
 // is read at its colons, without a search: on x86-64, 1.43 times as fast as
-// the plain rules on job output. A line of 64 bytes or more, which no job
-// output holds, goes to the plain rules whole.
+// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of
+// 64 bytes or more, which no job output holds, goes to the plain rules whole.
 class BenchmarkScanner {
 public:
     explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =

@@ -57,7 +57,8 @@ struct ListingClasses {
         };
     }
 
-    // AVX2 is 1.24 times as fast as SSE2 on a large listing.
+    // AVX2 is 1.24 times as fast as SSE2 on a large listing
+    // (bench/RESULTS.md, 2026-12-24).
     static constexpr bool avx2Pays = true;
 };
 
@@ -66,7 +67,7 @@ struct ListingClasses {
 // turn. The bytes are classified into bit masks once (block_masks.h), and
 // each line's split, filter and word scan are read from the masks, without a
 // branch per byte or per word: on x86-64, 1.71 times as fast as the plain
-// rules alone.
+// rules alone (bench/RESULTS.md, 2026-12-24).
 // What the masks cannot decide goes to the plain rules below: a byte >= 0x80
 // where a field may begin or end (it may be Unicode white space), fields
 // that reach past a line's first 64 bytes, a lowercase run that reaches past
