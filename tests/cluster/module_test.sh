@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Lmod module file that cmake --install writes: installed into a
 # temporary prefix, loaded by Lmod in a clean shell, it puts that prefix's
-# opsieve on the PATH and its manual page on the MANPATH; unloaded, neither.
+# tools on the PATH and their manual pages on the MANPATH; unloaded, neither.
 # Usage: module_test.sh CMAKE BUILD_DIR EXAMPLES
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -31,8 +31,10 @@ env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb bash --noprofile --norc -c
   command -v opsieve
   man -w opsieve
   (cd "$3" && opsieve kernel.txt 2>/dev/null)
+  command -v lapstat-compare
+  man -w lapstat-compare
   module unload opsieve-lapstat
-  command -v opsieve || echo "unloaded"
+  command -v opsieve || command -v lapstat-compare || echo "unloaded"
 ' bash "$lmod_init" "$prefix" "$examples" >"$work/out" 2>"$work/err" ||
   fail "module commands ended with status $?: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "module commands wrote: $(cat "$work/err")"
@@ -42,6 +44,8 @@ expected=$work/expected
   echo "$prefix/bin/opsieve"
   echo "$prefix/share/man/man1/opsieve.1"
   cat "$examples/kernel.txt.expected"
+  echo "$prefix/bin/lapstat-compare"
+  echo "$prefix/share/man/man1/lapstat-compare.1"
   echo "unloaded"
 } >"$expected"
 diff -u "$expected" "$work/out" || fail "not what the loaded module should give"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The .deb and .rpm that CPack makes of this build: their fields, their
-# files (both tools, both manual pages, the README and the module file, all
-# under /usr), their architecture, a dependency on the C library alone
-# (none for static tools), the .deb's opsieve, unpacked into a temporary
-# root, at work (through the emulator, in a cross build), and what lintian
-# and rpmlint say of both.
+# files (the three tools, their manual pages, the README and the module
+# file, all under /usr), their architecture, a dependency on the C library
+# alone (none for static tools), the .deb's opsieve and lapstat-compare,
+# unpacked into a temporary root, at work (through the emulator, in a cross
+# build), and what lintian and rpmlint say of both.
 # Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS PROCESSOR [EMULATOR...]
 set -euo pipefail
 cpack=$1 build=$2 examples=$3 version=$4 static=$5 processor=$6
@@ -34,14 +34,16 @@ deb=$(echo "$work"/packages/*.deb)
 rpm=$(echo "$work"/packages/*.rpm)
 [ -f "$deb" ] && [ -f "$rpm" ] || fail "no single .deb and .rpm: $(ls "$work/packages")"
 
-expected_files="/usr/bin/lapstat
+expected_files=$(sort <<<"/usr/bin/lapstat
+/usr/bin/lapstat-compare
 /usr/bin/opsieve
 /usr/share/doc/opsieve-lapstat/README.md
 /usr/share/doc/opsieve-lapstat/changelog.gz
 /usr/share/doc/opsieve-lapstat/copyright
 /usr/share/man/man1/lapstat.1.gz
+/usr/share/man/man1/lapstat-compare.1.gz
 /usr/share/man/man1/opsieve.1.gz
-/usr/share/modulefiles/opsieve-lapstat/$version.lua"
+/usr/share/modulefiles/opsieve-lapstat/$version.lua")
 # Static tools tell lintian that they are static on purpose.
 [ "$static" != 1 ] || expected_files=$(sort <<<"$expected_files"$'\n'/usr/share/lintian/overrides/opsieve-lapstat)
 deb_files=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $6); print $6 }' | sort)
@@ -67,7 +69,8 @@ deb_arch_field=$(dpkg-deb -f "$deb" Architecture) rpm_arch_field=$(rpm -qp --que
 [ -n "$license" ] && [ "$license" != unknown ] || fail "rpm licence: $license"
 
 # What the packages need of the system: the C library (whose package also
-# holds the dynamic loader), or nothing at all.
+# holds the dynamic loader and the maths library of lapstat-compare), or
+# nothing at all.
 depends=$(dpkg-deb -f "$deb" Depends)
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 if [ "$static" = 1 ]; then
@@ -76,7 +79,7 @@ if [ "$static" = 1 ]; then
 else
   [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "the .deb depends on $depends"
   [ -n "$requires" ] || fail "the .rpm requires nothing, not even the C library"
-  grep -qvE "^(libc\\.so\\.6|${loader//./\\.}|rtld)\\(" <<<"$requires" &&
+  grep -qvE "^(libc\\.so\\.6|libm\\.so\\.6|${loader//./\\.}|rtld)\\(" <<<"$requires" &&
     fail "the .rpm requires more than the C library and $loader: $requires"
 fi
 
@@ -84,7 +87,7 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua" ||
   fail "module file of the .deb: $(cat "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua")"
 # Each tool is the processor's code, started by its loader (or static).
-for tool in opsieve lapstat; do
+for tool in opsieve lapstat lapstat-compare; do
   description=$(file -b "$work/root/usr/bin/$tool")
   [[ $description == *"$machine"* ]] || fail "the .deb's $tool is not $machine code: $description"
   if [ "$static" = 1 ]; then
@@ -96,6 +99,9 @@ done
 (cd "$examples" && "${emulator[@]}" "$work/root/usr/bin/opsieve" kernel.txt 2>/dev/null) >"$work/census" ||
   fail "the .deb's opsieve ended with status $?"
 diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsieve printed another census"
+"${emulator[@]}" "$work/root/usr/bin/lapstat-compare" --values "$examples/kyber_speed.out" \
+  "$examples/two_runs.out" 2>/dev/null >"$work/values" || fail "the .deb's lapstat-compare ended with status $?"
+[ "$(wc -l <"$work/values")" = 40 ] || fail "the .deb's lapstat-compare listed other values: $(cat "$work/values")"
 
 # lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
 # site signs it (here with a key made for the test, known to an rpm
@@ -134,5 +140,6 @@ echo "files of both:"
 echo "$expected_files"
 echo "the .deb's opsieve on kernel.txt:"
 cat "$work/census"
+echo "the .deb's lapstat-compare listed $(($(wc -l <"$work/values") - 1)) values"
 echo "lintian: nothing to say; rpmlint on the signed .rpm:"
 grep -E ': [EW]: |errors' "$work/rpmlint.log" || true

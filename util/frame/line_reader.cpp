@@ -40,7 +40,9 @@ void LineReader::allocate(std::size_t size) {
     end_ = pending;
 }
 
-// Only called when the pending data hold no line feed.
+// Only called when the pending data hold no line feed. bench/read_floor.cpp
+// reads by the same rule, to measure what reading alone costs: a change here
+// is made there too.
 void LineReader::fetch() {
     if (!buffer_)
         allocate(firstBufferSize);

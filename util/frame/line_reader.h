@@ -30,7 +30,8 @@ public:
 
     // The next line, or nothing once reading has stopped. The view borrows
     // the reader's buffer: it is valid until the next call. The lines are
-    // taken from nextLines, a buffer at a time.
+    // taken from nextLines, a buffer at a time. For the tests and
+    // benchmarks, which read a line at a time; the tools take whole buffers.
     std::optional<std::string_view> next() {
         if (lines_.done()) {
             std::optional<std::string_view> lines = nextLines();
@@ -48,6 +49,8 @@ public:
     // BlockLines. Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
+    // Why reading stopped, for the tests and benchmarks; the tools need only
+    // stopError.
     Stop stop() const { return stop_; }
 
     // Why reading stopped, as a message: nothing at the end of the input,

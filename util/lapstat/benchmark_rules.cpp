@@ -1,11 +1,10 @@
 #include "benchmark_rules.h"
 
-#include "number_parser.h"
-#include "number_text.h"
 #include "quote.h"
 #include "utf8.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -14,6 +13,26 @@ constexpr bool contains(std::string_view text, std::string_view word) {
 }
 
 }  // namespace
+
+// ---- What a line is
+
+// The three marker texts all end in a colon: each colon is judged by the
+// bytes that end with it.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    bool average = false;
+    bool median = false;
+    for (; colons != 0; colons &= colons - 1) {
+        const std::string_view upToColon(line.data(),
+                                         static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        if (upToColon.ends_with(runMarkerWord))
+            return LineKind::runMarker;
+        average = average || upToColon.ends_with(valueWord);
+        median = median || upToColon.ends_with(medianWord);
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::withColon;
+}
 
 LineKind classifyLine(std::string_view line) {
     if (contains(line, runMarkerWord))
@@ -24,6 +43,8 @@ LineKind classifyLine(std::string_view line) {
         return LineKind::medianLine;
     return contains(line, ":") ? LineKind::withColon : LineKind::colonFree;
 }
+
+// ---- The line handler: a label line, then a value line
 
 std::size_t knownTestIndex(std::string_view label) {
     std::size_t known = 0;
@@ -38,41 +59,20 @@ static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
     return contains(label, "average") || contains(label, "median");
 }));
 
-// A line with a colon is a label line when, trimmed, it ends in the colon
-// and holds neither "average" nor "median".
-void BenchmarkReader::takeLabelLine(std::string_view localLine) {
+void CurrentLabel::takeLabelLine(std::string_view localLine) {
     const std::string_view trimmed = trimWhiteSpace(localLine);
-    if (!trimmed.ends_with(':') || trimmed == lastTest_)
+    if (!trimmed.ends_with(':') || trimmed == text_)
         return;
     const std::size_t known = knownTestIndex(trimmed);
     if (known == knownTestCount && (contains(trimmed, "average") || contains(trimmed, "median")))
         return;
-    lastTest_.assign(trimmed);
-    lastKnown_ = known;
+    text_.assign(trimmed);
+    known_ = known;
 }
 
-void BenchmarkReader::takeValue(std::string_view localLine) {
-    NumberText number = numberText(localLine);
-    if (number.exactValue) {
-        addValue(*number.exactValue);
-        return;
-    }
-    ParsedNumber add = parseNumber(number.text);
-    if (add.ok()) {
-        addValue(add.value);
-        return;
-    }
-    if (!log_.discards())
-        log_.line("Failed to parse number from line " + quoteLine(localLine) + ": " + add.error);
-}
-
-// The value goes to the record of a known label, else to the sum of the
-// other label, made at its first value.
-void BenchmarkReader::addValue(double value) {
-    if (lastKnown_ != knownTestCount) {
-        timings_.tests[lastKnown_].sum += value;
-        timings_.tests[lastKnown_].samples.push_back(value);
-        return;
-    }
-    timings_.otherSums.try_emplace(lastTest_, 0.0).first->second += value;
+void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
+                      const std::string& error) {
+    if (!log.discards())
+        log.line(std::string(prefix) + "Failed to parse number from line " + quoteLine(localLine) +
+                 ": " + error);
 }

@@ -20,7 +20,7 @@ public:
     explicit SimdTable(std::span<const std::string_view> keys);
 
     bool contains(std::string_view text) const;
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return size_; }  // keys held; for the tests
 
 private:
     static constexpr std::size_t slotCount = 4096;  // a power of two
