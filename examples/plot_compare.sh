@@ -30,10 +30,16 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# lapstat-compare reads the files twice: standard input ("-") is kept for it.
+input=/dev/null
+if [ "$before" = - ] || [ "$after" = - ]; then
+  input=$tmp/stdin.out
+  cat >"$input" || exit 1
+fi
 # The medians and intervals (its warnings go to the user), then the values:
 # those of BEFORE first, as many rows as its counts in the table.
-lapstat-compare --format tsv "$before" "$after" >"$tmp/table.tsv" &&
-  lapstat-compare --values "$before" "$after" >"$tmp/values.tsv" 2>/dev/null ||
+lapstat-compare --format tsv "$before" "$after" <"$input" >"$tmp/table.tsv" &&
+  lapstat-compare --values "$before" "$after" <"$input" >"$tmp/values.tsv" 2>/dev/null ||
   { echo "$me: lapstat-compare could not compare $before and $after" >&2; exit 1; }
 
 # The gnuplot program, with data blocks of "x value" per side for the points
