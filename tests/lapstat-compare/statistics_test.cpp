@@ -54,7 +54,9 @@ TEST(MedianInterval, IsTheWidestPairWithinAlphaAndExactForSmallSamples) {
         {10, 0.2, 3, 1 - 112.0 / 1024},
         {3, 0.25, 1, 0.75},                    // coverage exactly 1 - alpha is enough
         {2, 0.5, 1, 0.5},
+        {4, 0.625, 2, 0.375},                  // the second pair, missing with 10/16
         {1, 1.0, 1, 0},                        // (1, 1), the value itself
+        {3, 1.0, 2, 0},                        // (2, 2): j never passes n + 1 - j
         {4, 1.0, 2, 6.0 / 16},                 // (2, 3): P(B = 2)
         {7, 0.0, 0, 0},
     };
