@@ -59,14 +59,14 @@ static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
     return contains(label, "average") || contains(label, "median");
 }));
 
-std::optional<std::string_view> labelOfLine(std::string_view localLine) {
+void takeLabelLine(std::string_view localLine, std::string& currentLabel) {
     const std::string_view trimmed = trimWhiteSpace(localLine);
     if (!trimmed.ends_with(':'))
-        return std::nullopt;
+        return;
     const std::size_t known = knownTestIndex(trimmed);
     if (known == knownTestCount && (contains(trimmed, "average") || contains(trimmed, "median")))
-        return std::nullopt;
-    return trimmed;
+        return;
+    currentLabel.assign(trimmed);
 }
 
 void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,

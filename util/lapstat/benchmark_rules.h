@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,9 +118,10 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons);
 
 // ---- The line handler
 
-// The label a line sets when it is a label line: a line with a colon that,
-// trimmed, ends in the colon and holds neither "average" nor "median".
-std::optional<std::string_view> labelOfLine(std::string_view localLine);
+// A line with a colon is a label line when, trimmed, it ends in the colon
+// and holds neither "average" nor "median": then it becomes the current
+// label.
+void takeLabelLine(std::string_view localLine, std::string& currentLabel);
 
 // "Failed to parse number from line <line, quoted>: <error>", after `prefix`.
 void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
@@ -159,8 +159,7 @@ public:
         case LineKind::colonFree:
             return;
         case LineKind::withColon:
-            if (std::optional<std::string_view> label = labelOfLine(localLine))
-                currentLabel_.assign(*label);
+            takeLabelLine(localLine, currentLabel_);
             return;
         }
     }
