@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -100,6 +101,27 @@ TEST(LapstatCompareRun, PrintsTheTableOfAPair) {
     EXPECT_EQ(run.out, "before: " + pair.before.path() + ", 8 runs; after: " + pair.after.path() +
                            ", 8 runs\n" + pairTable);
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// --alpha sets the verdicts' level, the intervals' and what the last lines
+// say; at 0.001 eight values a side cannot show a difference.
+TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({"--alpha=0.001", pair.before.path(), pair.after.path()});
+    EXPECT_NE(run.out.find("  99.9% interval  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha 0.001: the "
+                           "chance of any false verdict among the 7 tests compared is at most "
+                           "0.001\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("99.9% interval from order statistics (n/a below 11 values)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("faster\n"), std::string::npos) << "p_adjusted 0.00109 is above 0.001";
+    EXPECT_EQ(run.out.find("slower\n"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+    EXPECT_EQ(messages(run).size(), 14U) << "eight values, fewer than 11, in each test of each file";
     EXPECT_EQ(run.exitStatus, 0);
 }
 
