@@ -161,11 +161,12 @@ double tiedCycles(std::mt19937_64& random, std::size_t known) {
     return 10000.0 * static_cast<double>(known + 1) + 100.0 * step(random);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, FalseVerdicts,
-    testing::Values(Distribution{"SkewedTenRuns", 10, skewedCycles},
-                    Distribution{"SkewedSixtyRuns", 60, skewedCycles},
-                    Distribution{"TiedTwentyRuns", 20, tiedCycles}),
-    [](const testing::TestParamInfo<Distribution>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Draws, FalseVerdicts,
+                         testing::Values(Distribution{"SkewedTenRuns", 10, skewedCycles},
+                                         Distribution{"SkewedSixtyRuns", 60, skewedCycles},
+                                         Distribution{"TiedTwentyRuns", 20, tiedCycles}),
+                         [](const testing::TestParamInfo<Distribution>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

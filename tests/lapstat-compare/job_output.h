@@ -35,8 +35,8 @@ inline std::string jobOutput(const std::vector<RunTests>& runs) {
 
 // `runs` runs in which each of the seven tests has the value value(run,
 // known), run from 1.
-inline std::vector<RunTests> fullRuns(std::size_t runs,
-                                      const std::function<double(std::size_t, std::size_t)>& value) {
+inline std::vector<RunTests> fullRuns(
+    std::size_t runs, const std::function<double(std::size_t, std::size_t)>& value) {
     std::vector<RunTests> result(runs);
     for (std::size_t run = 1; run <= runs; ++run)
         for (std::size_t known = 0; known < knownTestCount; ++known) {

@@ -1,9 +1,9 @@
 // The values of a job output with their runs: which run each value came in,
 // and the runs that gave a test no value or more than one.
 
+#include "job_values.h"
 #include "captured_log.h"
 #include "job_output.h"
-#include "job_values.h"
 
 #include <gtest/gtest.h>
 
@@ -58,39 +58,65 @@ const std::string ntt = "NTT:\naverage: 5\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobValuesRuns,
     testing::Values(
-        RunCase{"OneValuePerRun", "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + genA + "11\n", 2,
-                {{1, 10}, {2, 11}}, 0, 0},
-        RunCase{"ARunWithoutTheTest",
-                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + ntt + "Loop spin: 3\n" + genA +
-                    "12\n",
-                3, {{1, 10}, {3, 12}}, 1, 0},
+        RunCase{"OneValuePerRun",
+                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + genA + "11\n",
+                2,
+                {{1, 10}, {2, 11}},
+                0,
+                0},
+        RunCase{
+            "ARunWithoutTheTest",
+            "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + ntt + "Loop spin: 3\n" + genA + "12\n",
+            3,
+            {{1, 10}, {3, 12}},
+            1,
+            0},
         RunCase{"TwoValuesInARun",
-                "Loop spin: 1\n" + genA + "10\naverage: 10.5\nLoop spin: 2\n" + genA + "11\n", 2,
-                {{1, 10}, {1, 10.5}, {2, 11}}, 0, 1},
+                "Loop spin: 1\n" + genA + "10\naverage: 10.5\nLoop spin: 2\n" + genA + "11\n",
+                2,
+                {{1, 10}, {1, 10.5}, {2, 11}},
+                0,
+                1},
         RunCase{"TheFirstRunsWithout",
                 "Loop spin: 1\n" + ntt + "Loop spin: 2\n" + ntt + "Loop spin: 3\n" + genA + "3\n",
-                3, {{3, 3}}, 2, 0},
-        RunCase{"ValuesBeforeTheFirstMarkerAreRunZero",
-                genA + "7\n" + "Loop spin: 1\n" + genA + "8\n", 1, {{0, 7}, {1, 8}}, 0, 0},
-        RunCase{"TheLabelStaysAcrossAMarker",
-                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\naverage: 11\n", 2, {{1, 10}, {2, 11}},
-                0, 0},
-        RunCase{"AMarkerAtTheEnd", "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n", 2, {{1, 10}}, 1,
+                3,
+                {{3, 3}},
+                2,
                 0},
+        RunCase{"ValuesBeforeTheFirstMarkerAreRunZero",
+                genA + "7\n" + "Loop spin: 1\n" + genA + "8\n",
+                1,
+                {{0, 7}, {1, 8}},
+                0,
+                0},
+        RunCase{"TheLabelStaysAcrossAMarker",
+                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\naverage: 11\n",
+                2,
+                {{1, 10}, {2, 11}},
+                0,
+                0},
+        RunCase{
+            "AMarkerAtTheEnd", "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n", 2, {{1, 10}}, 1, 0},
         RunCase{"ARejectedNumberIsNoValue",
-                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + genA + "n/a\n", 2, {{1, 10}}, 1,
+                "Loop spin: 1\n" + genA + "10\nLoop spin: 2\n" + genA + "n/a\n",
+                2,
+                {{1, 10}},
+                1,
                 0},
         RunCase{"AMarkerAndAValueInOneLineIsAMarker",
-                "Loop spin: 1\n" + genA + "10\nLoop spin: 2 average: 9\n", 2, {{1, 10}}, 1, 0}),
+                "Loop spin: 1\n" + genA + "10\nLoop spin: 2 average: 9\n",
+                2,
+                {{1, 10}},
+                1,
+                0}),
     [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 // The runs of a regular job output take one span, whatever their number: the
 // values are what it keeps.
 TEST(JobValues, KeepOneSpanForRegularRuns) {
     CapturedLog log;
-    const JobValues job =
-        jobValues(jobOutput(fullRuns(1000, [](std::size_t run, std::size_t) { return run; })),
-                  log.log());
+    const JobValues job = jobValues(
+        jobOutput(fullRuns(1000, [](std::size_t run, std::size_t) { return run; })), log.log());
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         EXPECT_EQ(job.test(known).spans.size(), 1U) << knownLabels[known];
         EXPECT_EQ(job.test(known).values.size(), 1000U);
@@ -111,9 +137,8 @@ TEST(JobValues, TellEmptyRunsFromACutLastRun) {
     EXPECT_EQ(doubled.emptyRuns().first[1], 4U);
     EXPECT_EQ(doubled.cutFromLastRun(), 0U);
 
-    const JobValues cut =
-        jobValues("Loop spin: 1\n" + run + "Loop spin: 2\n" + genA + "1\nLoop spin: 3\n",
-                  log.log());
+    const JobValues cut = jobValues(
+        "Loop spin: 1\n" + run + "Loop spin: 2\n" + genA + "1\nLoop spin: 3\n", log.log());
     EXPECT_EQ(cut.emptyRuns().count, 0U);
     EXPECT_EQ(cut.cutFromLastRun(), 0b11U) << "both tests had values before the empty last run";
     EXPECT_EQ(cut.test(1).missing.count, 1U) << "indcpa_keypair is missing from run 2";

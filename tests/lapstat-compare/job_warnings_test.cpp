@@ -1,9 +1,9 @@
 // The warnings of a job output: job outputs made to show each, and the
 // tests each concerns.
 
+#include "job_warnings.h"
 #include "captured_log.h"
 #include "job_output.h"
-#include "job_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "kyber_encaps: 5 values, fewer than the 6 the median's interval needs",
                      "kyber_decaps: 5 values, fewer than the 6 the median's interval needs"},
                     {0b1111100, 1U << 2, 1U << 3, 1U << 4, 1U << 5, 1U << 6}},
-        WarningCase{"AMarkerAtTheEnd",
-                    sixRuns([](auto&) {}) + "Loop spin: 7\n",
-                    {"the last run, run 7, has no value for gen_a, indcpa_keypair, indcpa_enc, "
-                     "kyber_keypair_derand, kyber_keypair, kyber_encaps, kyber_decaps (cut short?)"},
-                    {allTests}},
+        WarningCase{
+            "AMarkerAtTheEnd",
+            sixRuns([](auto&) {}) + "Loop spin: 7\n",
+            {"the last run, run 7, has no value for gen_a, indcpa_keypair, indcpa_enc, "
+             "kyber_keypair_derand, kyber_keypair, kyber_encaps, kyber_decaps (cut short?)"},
+            {allTests}},
         WarningCase{"ADoubledMarker",
                     doubledMarkers(false),
                     {"run 3 has no values: run markers with nothing between them (a doubled "

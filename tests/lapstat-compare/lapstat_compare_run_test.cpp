@@ -58,11 +58,9 @@ TEST(LapstatCompareRun, ListsEveryValueWithItsRun) {
                             {{"gen_a", "101.25"}, {"gen_a", "99"}}}),
                  jobOutput({{{"indcpa_enc", "12345678901234567890"}}}));
     ToolRun run = compare({"--values", pair.before.path(), pair.after.path()});
-    EXPECT_EQ(run.out, "file\ttest\trun\tvalue\n" +
-                           pair.before.path() + "\tgen_a\t1\t100\n" +
-                           pair.before.path() + "\tgen_a\t2\t101.25\n" +
-                           pair.before.path() + "\tgen_a\t2\t99\n" +
-                           pair.before.path() + "\tkyber_decaps\t1\t0.1\n" +
+    EXPECT_EQ(run.out, "file\ttest\trun\tvalue\n" + pair.before.path() + "\tgen_a\t1\t100\n" +
+                           pair.before.path() + "\tgen_a\t2\t101.25\n" + pair.before.path() +
+                           "\tgen_a\t2\t99\n" + pair.before.path() + "\tkyber_decaps\t1\t0.1\n" +
                            pair.after.path() + "\tindcpa_enc\t1\t12345678901234567168\n");
     EXPECT_EQ(run.exitStatus, 0);
 }
@@ -74,15 +72,16 @@ TEST(LapstatCompareRun, ReadsStandardInputForADash) {
     ToolRun run = compare({"--values", "-", pair.after.path()}, fromStdin);
     ToolRun named = compare({"--values", pair.before.path(), pair.after.path()});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(std::regex_replace(named.out, std::regex("^" + pair.before.path() + "\t",
-                                                       std::regex::multiline),
-                                 "-\t"),
-              run.out);
+    EXPECT_EQ(
+        std::regex_replace(
+            named.out, std::regex("^" + pair.before.path() + "\t", std::regex::multiline), "-\t"),
+        run.out);
 }
 
 // The table of the hand-made pair. The header line of the files is made
 // from their paths; the rest does not depend on them.
-const std::string pairTable = R"(                      before                                                                 after
+const std::string pairTable =
+    R"(                      before                                                                 after
 test                  n  runs  no value  several   median    95% interval     mean       sd  n  runs  no value  several   median    95% interval     mean       sd  after/before       p_u   p_welch  p_adjusted  verdict
 gen_a                 8     8         0        0  10533.5  10503 to 10650  10549.5  50.9762  8     8         0        0   9482.5    9451 to 9590  9498.62  47.6293        0.9002  0.000155  3.67e-16     0.00109   faster
 indcpa_keypair        8     8         0        0  30633.5  30603 to 30750  30649.5  50.9762  8     8         0        0  30632.5  30601 to 30740  30648.6  47.6293        1.0000     0.959     0.972           1        ~
@@ -121,7 +120,8 @@ TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
     EXPECT_EQ(run.out.find("faster\n"), std::string::npos) << "p_adjusted 0.00109 is above 0.001";
     EXPECT_EQ(run.out.find("slower\n"), std::string::npos);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
-    EXPECT_EQ(messages(run).size(), 14U) << "eight values, fewer than 11, in each test of each file";
+    EXPECT_EQ(messages(run).size(), 14U)
+        << "eight values, fewer than 11, in each test of each file";
     EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -144,13 +144,27 @@ TEST(LapstatCompareRun, PrintsTheTsvOfAPair) {
         "test\tbefore_n\tbefore_runs\tbefore_median\tbefore_ci_low\tbefore_ci_high\tbefore_mean\t"
         "before_sd\tafter_n\tafter_runs\tafter_median\tafter_ci_low\tafter_ci_high\tafter_mean\t"
         "after_sd\tratio\tp_u\tp_welch\tp_adjusted\tverdict\tnote",
-        "gen_a\t8\t8\t10533.5\t10503\t10650\t10549.5\t50.97618491581562\t8\t8\t9482.5\t9451\t9590\t9498.625\t47.62933519826381\t0.9002230977357953\t0.0001554001554001554\t3.6699332601829993e-16\t0.0010878010878010878\tfaster\t",
-        "indcpa_keypair\t8\t8\t30633.5\t30603\t30750\t30649.5\t50.97618491581562\t8\t8\t30632.5\t30601\t30740\t30648.625\t47.62933519826381\t0.9999673559991512\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
-        "indcpa_enc\t8\t8\t36433.5\t36403\t36550\t36449.5\t50.97618491581562\t8\t8\t36432.5\t36401\t36540\t36448.625\t47.62933519826381\t0.9999725527330616\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
-        "kyber_keypair_derand\t8\t8\t34533.5\t34503\t34650\t34549.5\t50.97618491581562\t8\t8\t34532.5\t34501\t34640\t34548.625\t47.62933519826381\t0.9999710426107982\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
-        "kyber_keypair\t8\t8\t34733.5\t34703\t34850\t34749.5\t50.97618491581562\t8\t8\t34732.5\t34701\t34840\t34748.625\t47.62933519826381\t0.9999712093512028\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
-        "kyber_encaps\t8\t8\t41533.5\t41503\t41650\t41549.5\t50.97618491581562\t8\t8\t41532.5\t41501\t41640\t41548.625\t47.62933519826381\t0.999975923050068\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
-        "kyber_decaps\t8\t8\t45733.5\t45703\t45850\t45749.5\t50.97618491581562\t8\t8\t48017.5\t47986\t48125\t48033.625\t47.62933519826381\t1.0499415089595154\t0.0001554001554001554\t7.6380929578381e-21\t0.0010878010878010878\tslower\t",
+        "gen_a\t8\t8\t10533.5\t10503\t10650\t10549.5\t50.97618491581562\t8\t8\t9482."
+        "5\t9451\t9590\t9498.625\t47.62933519826381\t0.9002230977357953\t0.0001554001554001554\t3."
+        "6699332601829993e-16\t0.0010878010878010878\tfaster\t",
+        "indcpa_keypair\t8\t8\t30633.5\t30603\t30750\t30649.5\t50.97618491581562\t8\t8\t30632."
+        "5\t30601\t30740\t30648.625\t47.62933519826381\t0.9999673559991512\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "indcpa_enc\t8\t8\t36433.5\t36403\t36550\t36449.5\t50.97618491581562\t8\t8\t36432."
+        "5\t36401\t36540\t36448.625\t47.62933519826381\t0.9999725527330616\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_keypair_derand\t8\t8\t34533.5\t34503\t34650\t34549.5\t50."
+        "97618491581562\t8\t8\t34532.5\t34501\t34640\t34548.625\t47.62933519826381\t0."
+        "9999710426107982\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
+        "kyber_keypair\t8\t8\t34733.5\t34703\t34850\t34749.5\t50.97618491581562\t8\t8\t34732."
+        "5\t34701\t34840\t34748.625\t47.62933519826381\t0.9999712093512028\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_encaps\t8\t8\t41533.5\t41503\t41650\t41549.5\t50.97618491581562\t8\t8\t41532."
+        "5\t41501\t41640\t41548.625\t47.62933519826381\t0.999975923050068\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_decaps\t8\t8\t45733.5\t45703\t45850\t45749.5\t50.97618491581562\t8\t8\t48017."
+        "5\t47986\t48125\t48033.625\t47.62933519826381\t1.0499415089595154\t0."
+        "0001554001554001554\t7.6380929578381e-21\t0.0010878010878010878\tslower\t",
         "",
     };
     const std::vector<std::string> lines = split(run.out, '\n');
@@ -174,9 +188,8 @@ TEST(LapstatCompareRun, PrintsTheTsvOfAPair) {
 // Warnings of both files on standard error, time-stamped, in the order of
 // the files, and in the note of each test they concern.
 TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
-    std::vector<RunTests> cut = fullRuns(8, [](std::size_t run, std::size_t known) {
-        return bases[known] + afterOffsets[run - 1];
-    });
+    std::vector<RunTests> cut = fullRuns(
+        8, [](std::size_t run, std::size_t known) { return bases[known] + afterOffsets[run - 1]; });
     cut.back().resize(5);
     cut[2][0].second = "n/a";
     JobPair pair("Loop spin: 1\n" + beforeJob(), jobOutput(cut));
@@ -190,8 +203,9 @@ TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
         a + "gen_a: 1 value line whose number could not be read",
     };
     std::vector<std::string> expectedLog = {
-        a + "Failed to parse number from line \"average: n/a cycles/ticks\": parseNumber: parsing "
-            "\"\": invalid syntax"};
+        a +
+        "Failed to parse number from line \"average: n/a cycles/ticks\": parseNumber: parsing "
+        "\"\": invalid syntax"};
     expectedLog.insert(expectedLog.begin(), warnings[0]);
     expectedLog.insert(expectedLog.end(), warnings.begin() + 1, warnings.end());
     EXPECT_EQ(messages(run), expectedLog);
@@ -200,7 +214,10 @@ TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
     ASSERT_EQ(lines.size(), 9U) << run.out;
     const std::vector<std::string> notes = {
         warnings[0] + "; " + warnings[2] + "; " + warnings[3],
-        warnings[0], warnings[0], warnings[0], warnings[0],
+        warnings[0],
+        warnings[0],
+        warnings[0],
+        warnings[0],
         warnings[0] + "; " + warnings[1],
         warnings[0] + "; " + warnings[1],
     };
@@ -231,9 +248,12 @@ TEST_P(LapstatCompareUsage, EndsWithStatusTwo) {
     JobPair pair(beforeJob(), afterJob());
     std::vector<std::string> args;
     for (const std::string& arg : c.args)
-        args.push_back(arg == "BEFORE" ? pair.before.path() : arg == "AFTER" ? pair.after.path() : arg);
+        args.push_back(arg == "BEFORE"  ? pair.before.path()
+                       : arg == "AFTER" ? pair.after.path()
+                                        : arg);
     ToolRun run = compare(args);
-    const std::string message = std::regex_replace(c.message, std::regex("BEFORE"), pair.before.path());
+    const std::string message =
+        std::regex_replace(c.message, std::regex("BEFORE"), pair.before.path());
     EXPECT_EQ(run.err, "lapstat-compare: " + message +
                            "\nTry 'lapstat-compare --help' for more information.\n");
     EXPECT_EQ(run.out, "");
@@ -246,34 +266,43 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoFile", {}, "missing operand"},
         UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
         UsageCase{"ThreeFiles", {"BEFORE", "AFTER", "third.out"}, "extra operand 'third.out'"},
-        UsageCase{"UnknownOption", {"--frobnicate", "BEFORE", "AFTER"},
+        UsageCase{"UnknownOption",
+                  {"--frobnicate", "BEFORE", "AFTER"},
                   "unrecognized option '--frobnicate'"},
         UsageCase{"ShortOption", {"-a", "BEFORE", "AFTER"}, "unrecognized option '-a'"},
-        UsageCase{"AlphaWithoutArgument", {"BEFORE", "AFTER", "--alpha"},
+        UsageCase{"AlphaWithoutArgument",
+                  {"BEFORE", "AFTER", "--alpha"},
                   "option '--alpha' requires an argument"},
-        UsageCase{"AlphaZero", {"--alpha=0", "BEFORE", "AFTER"},
+        UsageCase{"AlphaZero",
+                  {"--alpha=0", "BEFORE", "AFTER"},
                   "invalid --alpha argument '0' (a number above 0 and below 1)"},
-        UsageCase{"AlphaOne", {"--alpha", "1", "BEFORE", "AFTER"},
+        UsageCase{"AlphaOne",
+                  {"--alpha", "1", "BEFORE", "AFTER"},
                   "invalid --alpha argument '1' (a number above 0 and below 1)"},
-        UsageCase{"AlphaNotANumber", {"--alpha=nan", "BEFORE", "AFTER"},
+        UsageCase{"AlphaNotANumber",
+                  {"--alpha=nan", "BEFORE", "AFTER"},
                   "invalid --alpha argument 'nan' (a number above 0 and below 1)"},
-        UsageCase{"AlphaWithATail", {"--alpha=0.05x", "BEFORE", "AFTER"},
+        UsageCase{"AlphaWithATail",
+                  {"--alpha=0.05x", "BEFORE", "AFTER"},
                   "invalid --alpha argument '0.05x' (a number above 0 and below 1)"},
-        UsageCase{"AlphaEmpty", {"--alpha=", "BEFORE", "AFTER"},
+        UsageCase{"AlphaEmpty",
+                  {"--alpha=", "BEFORE", "AFTER"},
                   "invalid --alpha argument '' (a number above 0 and below 1)"},
-        UsageCase{"UnknownFormat", {"--format=csv", "BEFORE", "AFTER"},
+        UsageCase{"UnknownFormat",
+                  {"--format=csv", "BEFORE", "AFTER"},
                   "invalid --format argument 'csv' (text or tsv)"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(LapstatCompareRun, AnswersHelpAndVersion) {
     ToolRun help = compare({"--help"});
-    EXPECT_TRUE(help.out.starts_with("Usage: lapstat-compare [OPTION]... BEFORE AFTER\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: lapstat-compare [OPTION]... BEFORE AFTER\n"))
+        << help.out;
     EXPECT_NE(help.out.find("--alpha=A"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.exitStatus, 0);
     ToolRun version = compare({"--version"});
-    EXPECT_TRUE(std::regex_match(version.out,
-                                 std::regex(R"(lapstat-compare \(opsieve-lapstat\) \d+\.\d+\.\d+\n)")))
+    EXPECT_TRUE(std::regex_match(
+        version.out, std::regex(R"(lapstat-compare \(opsieve-lapstat\) \d+\.\d+\.\d+\n)")))
         << version.out;
     EXPECT_EQ(version.exitStatus, 0);
 }
@@ -321,9 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EmptyAfter", "", false, false, "FILE: empty file", true},
         RefusedCase{"NoRunMarker", "gen_a:\naverage: 5\n", false, false,
                     "FILE: no run marker (a line holding \"Loop spin:\")"},
-        RefusedCase{"ALineOverTheLimit",
-                    "Loop spin: 1\n" + std::string(70000, 'x') + "\n", false, false,
-                    "FILE: line reader: line exceeds 65535 bytes: token too long"}),
+        RefusedCase{"ALineOverTheLimit", "Loop spin: 1\n" + std::string(70000, 'x') + "\n", false,
+                    false, "FILE: line reader: line exceeds 65535 bytes: token too long"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST(LapstatCompareRun, RefusesAFileItMayNotRead) {

@@ -20,7 +20,8 @@ std::string printed(const char* format, double value) {
 std::string sixDigits(double value) {
     if (!std::isfinite(value))
         return std::string(notAvailable);
-    const int magnitude = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int magnitude =
+        value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
     char text[400];
     const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -112,8 +113,10 @@ void appendTsvSide(std::string& line, const TestSummary& summary, const JobValue
     line.append("\t").append(count(summary.n));
     line.append("\t").append(count(job.runs()));
     line.append("\t").append(cell(summary.median));
-    line.append("\t").append(summary.interval ? cell(summary.interval->low) : std::string(notAvailable));
-    line.append("\t").append(summary.interval ? cell(summary.interval->high) : std::string(notAvailable));
+    line.append("\t").append(summary.interval ? cell(summary.interval->low)
+                                              : std::string(notAvailable));
+    line.append("\t").append(summary.interval ? cell(summary.interval->high)
+                                              : std::string(notAvailable));
     line.append("\t").append(cell(summary.mean));
     line.append("\t").append(cell(summary.sd));
 }
@@ -188,16 +191,19 @@ std::string textReport(const Report& report) {
 
     const std::size_t compared = comparedCount(report.tests);
     const std::string alpha = printed("%g", report.alpha);
-    std::string text = jobTitle("before", report.before) + "; " + jobTitle("after", report.after) + "\n";
+    std::string text =
+        jobTitle("before", report.before) + "; " + jobTitle("after", report.after) + "\n";
     text += sides + "\n" + table;
     text += "verdict faster or slower where p_adjusted is below alpha " + alpha +
             ": the chance of any false verdict among the " + count(compared) +
             (compared == 1 ? " test" : " tests") + " compared is at most " + alpha + "\n";
-    text += "n: values; runs: run markers; no value, several: runs with no value or more than one;"
-            " median with its distribution-free " + level + " from order statistics (n/a below " +
-            count(smallestIntervalCount(report.alpha)) + " values); mean; sd: sample standard"
-            " deviation (n - 1); p_u: two-sided Mann-Whitney U; p_welch: two-sided Welch's t;"
-            " p_adjusted: p_u by Holm's method over the tests compared\n";
+    text +=
+        "n: values; runs: run markers; no value, several: runs with no value or more than one;"
+        " median with its distribution-free " +
+        level + " from order statistics (n/a below " + count(smallestIntervalCount(report.alpha)) +
+        " values); mean; sd: sample standard"
+        " deviation (n - 1); p_u: two-sided Mann-Whitney U; p_welch: two-sided Welch's t;"
+        " p_adjusted: p_u by Holm's method over the tests compared\n";
     return text;
 }
 

@@ -15,10 +15,10 @@
 // One test's values in one file.
 struct TestSummary {
     std::size_t n = 0;
-    double median;                          // NaN without values
-    std::optional<MedianInterval> interval; // none below smallestIntervalCount
-    double mean;                            // NaN without values
-    double sd;                              // with n - 1; NaN below 2 values
+    double median;                           // NaN without values
+    std::optional<MedianInterval> interval;  // none below smallestIntervalCount
+    double mean;                             // NaN without values
+    double sd;                               // with n - 1; NaN below 2 values
 };
 
 // `faster`: the after values are lower (fewer cycles), `slower`: higher,
@@ -30,8 +30,8 @@ std::string_view verdictText(Verdict verdict);
 struct TestComparison {
     TestSummary before;
     TestSummary after;
-    double ratio;      // median after / median before
-    RankTest rank;     // Mann-Whitney U; u counts the pairs with the before value higher
+    double ratio;   // median after / median before
+    RankTest rank;  // Mann-Whitney U; u counts the pairs with the before value higher
     WelchTest welch;
     double pAdjusted;  // rank.p adjusted by Holm's method over the tests compared
     Verdict verdict;

@@ -28,7 +28,8 @@ void JobValues::finish() {
 // Run 0 is kept only when it has values: it is no run of the benchmark.
 // A test that had values before but none in a last run is cut from it.
 void JobValues::closeRun(bool last) {
-    const bool empty = std::ranges::all_of(tests_, [](const TestValues& t) { return t.inCurrentRun == 0; });
+    const bool empty =
+        std::ranges::all_of(tests_, [](const TestValues& t) { return t.inCurrentRun == 0; });
     if (runs_ == 0) {
         for (TestValues& test : tests_) {
             if (test.inCurrentRun != 0)

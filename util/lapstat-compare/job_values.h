@@ -40,11 +40,14 @@ struct RunList {
 
 struct TestValues {
     ValueList values;
-    std::vector<RunSpan> spans;        // every run from the first with a value, in order
-    std::uint64_t inCurrentRun = 0;    // values of the run not yet closed
-    std::uint64_t unreadable = 0;      // value lines under the test whose number could not be read
-    RunList missing;                   // runs without a value, with values of other tests, but the last
-    RunList several;                   // runs with more than one value
+    // Every run in order, with the number of values it gave (run 0 only when
+    // it gave some).
+    std::vector<RunSpan> spans;
+    std::uint64_t inCurrentRun = 0;  // values of the run not yet closed
+    std::uint64_t unreadable = 0;    // value lines under the test whose number could not be read
+    // Runs without a value in which other tests have values, the last aside.
+    RunList missing;
+    RunList several;  // runs with more than one value
 };
 
 class JobValues {

@@ -10,8 +10,8 @@
 // What in a job output makes its numbers less than they seem, each warning
 // naming the file and the tests it concerns.
 struct Warning {
-    std::string text;   // "<path>: ..."
-    unsigned tests;     // bits by index in knownLabels
+    std::string text;  // "<path>: ..."
+    unsigned tests;    // bits by index in knownLabels
 };
 
 // A test's name as the output shows it: its label without the colon.

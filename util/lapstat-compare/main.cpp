@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
         tests[known] = compareTest(before.values(known), after.values(known), options.alpha);
     decideVerdicts(tests, options.alpha);
 
-    const Report report{options.alpha, {options.before, &before}, {options.after, &after}, tests,
-                        warnings};
+    const Report report{
+        options.alpha, {options.before, &before}, {options.after, &after}, tests, warnings};
     writeOut(options.format == Format::tsv ? tsvReport(report) : textReport(report));
     return 0;
 }
