@@ -148,13 +148,16 @@ expect_refused "$work" "$script" "${bad_inputs[@]}"
 # what the script reads (a stand-in that prints a table without intervals).
 mkdir "$work/bare" "$work/odd"
 for tool in awk mktemp rm cat grep; do ln -s "$(type -P "$tool")" "$work/bare/$tool"; done
-for missing in lapstat-compare gnuplot; do
-  ln -sf "$work/bin/$([ $missing = gnuplot ] && echo lapstat-compare || echo gnuplot)" "$work/bare/"
+# "present|message" without the other of the two.
+for case in "gnuplot|lapstat-compare is not on PATH" \
+  "lapstat-compare|gnuplot is not installed (Debian: apt-get install gnuplot-nox)"; do
+  IFS='|' read -r present message <<<"$case"
+  ln -sf "$work/bin/$present" "$work/bare/"
   status=0
   PATH=$work/bare "$(type -P sh)" "$script" "$work/before.out" "$work/after.out" "$work/x.png" 2>"$work/err" || status=$?
-  [ "$status" = 1 ] && grep -qxF "plot_compare.sh: $missing is not on PATH" "$work/err" ||
-    fail "without $missing: status $status, $(cat "$work/err")"
-  rm -f "$work/bare/lapstat-compare" "$work/bare/gnuplot"
+  [ "$status" = 1 ] && grep -qxF "plot_compare.sh: $message" "$work/err" ||
+    fail "with $present alone: status $status, $(cat "$work/err")"
+  rm -f "$work/bare/$present"
 done
 printf '#!/bin/sh\ncase $1 in --values) printf "file\\ttest\\trun\\tvalue\\n" ;; *) printf "test\\tbefore_n\\n" ;; esac\n' \
   >"$work/odd/lapstat-compare"
