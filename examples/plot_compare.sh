@@ -19,9 +19,9 @@ for job in "$before" "$after"; do
 done
 printf '%s\n' "$size" | grep -Eqx '[1-9][0-9]*x[1-9][0-9]*' ||
   { echo "$me: size $size is not WIDTHxHEIGHT" >&2; exit 1; }
-for tool in lapstat-compare gnuplot; do
-  command -v $tool >/dev/null || { echo "$me: $tool is not on PATH" >&2; exit 1; }
-done
+command -v lapstat-compare >/dev/null || { echo "$me: lapstat-compare is not on PATH" >&2; exit 1; }
+command -v gnuplot >/dev/null ||
+  { echo "$me: gnuplot is not installed (Debian: apt-get install gnuplot-nox)" >&2; exit 1; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/plot_compare.XXXXXX") || exit 1
 part=

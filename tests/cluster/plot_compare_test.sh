@@ -54,7 +54,7 @@ curves() {
 # a test are not in run order from left to right.
 drawn() {
   curves | awk -v tests="$tests" '
-    function misplaced(why) { print why ": " $0; exit 1 }
+    function misplaced(why) { print "drawn " why ": " $0; exit 1 }
     BEGIN { split(tests, name, " ") }
     {
       t = int($2 + 0.5); offset = $2 - t; side = $1 == 0 || $1 == 2 ? "before" : "after"
@@ -95,12 +95,14 @@ plot() {
   rm -f "$work/table.txt" "$3"
   "$script" $log "$@" 2>"$work/err" || fail "$script $log $* ended with status $?: $(cat "$work/err")"
   [ "$(png_size "$3")" = "$(tr x ' ' <<<"${4:-800x480}")" ] || fail "$3: $(png_size "$3") in place of ${4:-800x480}"
-  [ "$(drawn)" = "$(expected "$1" "$2")" ] ||
-    fail "$script $log $*: drawn"$'\n'"$(drawn)"$'\n'"in place of"$'\n'"$(expected "$1" "$2")"
+  local got want
+  got=$(drawn) || fail "$script $log $*: $(tail -n 1 <<<"$got")"
+  want=$(expected "$1" "$2")
+  [ "$got" = "$want" ] || fail "$script $log $*: drawn"$'\n'"$got"$'\n'"in place of"$'\n'"$want"
   [ "$(sed -n 2,3p "$work/args.txt")" = "$1"$'\n'"$2" ] || fail "the title's file names: $(cat "$work/args.txt")"
   [ -z "$log" ] || grep -qx 'set logscale y' "$work/program.gp" || fail "no log axis under --log"
   [ -n "$log" ] || ! grep -q logscale "$work/program.gp" || fail "a log axis without --log"
-  echo "$script $log $*: $(drawn | wc -l) points and medians as lapstat-compare has them"
+  echo "$script $log $*: $(wc -l <<<"$got") points and medians as lapstat-compare has them"
 }
 
 plot "$work/before.out" "$work/after.out" "$work/small.png"
@@ -146,13 +148,16 @@ expect_refused "$work" "$script" "${bad_inputs[@]}"
 # what the script reads (a stand-in that prints a table without intervals).
 mkdir "$work/bare" "$work/odd"
 for tool in awk mktemp rm cat grep; do ln -s "$(type -P "$tool")" "$work/bare/$tool"; done
-for missing in lapstat-compare gnuplot; do
-  ln -sf "$work/bin/$([ $missing = gnuplot ] && echo lapstat-compare || echo gnuplot)" "$work/bare/"
+# "present|message" without the other of the two.
+for case in "gnuplot|lapstat-compare is not on PATH" \
+  "lapstat-compare|gnuplot is not installed (Debian: apt-get install gnuplot-nox)"; do
+  IFS='|' read -r present message <<<"$case"
+  ln -sf "$work/bin/$present" "$work/bare/"
   status=0
   PATH=$work/bare "$(type -P sh)" "$script" "$work/before.out" "$work/after.out" "$work/x.png" 2>"$work/err" || status=$?
-  [ "$status" = 1 ] && grep -qxF "plot_compare.sh: $missing is not on PATH" "$work/err" ||
-    fail "without $missing: status $status, $(cat "$work/err")"
-  rm -f "$work/bare/lapstat-compare" "$work/bare/gnuplot"
+  [ "$status" = 1 ] && grep -qxF "plot_compare.sh: $message" "$work/err" ||
+    fail "with $present alone: status $status, $(cat "$work/err")"
+  rm -f "$work/bare/$present"
 done
 printf '#!/bin/sh\ncase $1 in --values) printf "file\\ttest\\trun\\tvalue\\n" ;; *) printf "test\\tbefore_n\\n" ;; esac\n' \
   >"$work/odd/lapstat-compare"

@@ -299,6 +299,26 @@ std::vector<double> numbers(const std::string& text) {
     return ::testing::AssertionFailure() << got << " where SciPy has " << expectedText;
 }
 
+// SciPy's interval: its ends, and its coverage as text.
+struct ReferenceInterval {
+    double low;
+    double high;
+    std::string coverage;
+};
+
+void expectInterval(const std::optional<MedianInterval>& got, const std::optional<ReferenceInterval>& expected,
+                    const std::string& what) {
+    if (!expected) {
+        EXPECT_FALSE(got) << what << ": an interval where SciPy has none";
+    } else if (!got) {
+        ADD_FAILURE() << what << ": no interval where SciPy has one";
+    } else {
+        EXPECT_EQ(got->low, expected->low) << what << ": low end";
+        EXPECT_EQ(got->high, expected->high) << what << ": high end";
+        EXPECT_TRUE(closeTo(got->coverage, expected->coverage)) << what << ": coverage";
+    }
+}
+
 TEST(Statistics, AgreeWithSciPy) {
     const std::string python = SCIPY_PYTHON;
     if (python.empty())
@@ -335,16 +355,10 @@ TEST(Statistics, AgreeWithSciPy) {
         } else if (kind == "sd" && f.size() == 3) {
             EXPECT_TRUE(closeTo(sampleStandardDeviation(side), f[2])) << what;
         } else if (kind == "interval" && (f.size() == 4 || f.size() == 6)) {
-            const std::optional<MedianInterval> got = medianInterval(side, number(f[2]));
-            if (f[3] == "none") {
-                EXPECT_FALSE(got) << what << ": an interval where SciPy has none";
-            } else if (!got) {
-                ADD_FAILURE() << what << ": no interval where SciPy has one";
-            } else {
-                EXPECT_EQ(got->low, number(f[3])) << what << ": low end";
-                EXPECT_EQ(got->high, number(f[4])) << what << ": high end";
-                EXPECT_TRUE(closeTo(got->coverage, f[5])) << what << ": coverage";
-            }
+            if (f[3] == "none")
+                expectInterval(medianInterval(side, number(f[2])), std::nullopt, what);
+            else
+                expectInterval(medianInterval(side, number(f[2])), {{number(f[3]), number(f[4]), f[5]}}, what);
         } else if (kind == "mannwhitney" && f.size() == 4) {
             // The test is given the values out of order.
             std::vector<double> shuffledBefore(before.rbegin(), before.rend());
@@ -364,17 +378,12 @@ TEST(Statistics, AgreeWithSciPy) {
             std::vector<double> ranks(n);
             for (std::size_t i = 0; i < n; ++i)
                 ranks[i] = static_cast<double>(i + 1);
-            const std::optional<MedianInterval> got = medianInterval(ranks, number(f[2]));
             const std::string at = "n " + f[1] + ", alpha " + f[2];
-            if (f[3] == "0") {
-                EXPECT_FALSE(got) << at << ": an interval where SciPy has none";
-            } else if (!got) {
-                ADD_FAILURE() << at << ": no interval where SciPy has one";
-            } else {
-                EXPECT_EQ(got->low, number(f[3])) << at << ": j";
-                EXPECT_EQ(got->high, static_cast<double>(n + 1) - number(f[3])) << at;
-                EXPECT_TRUE(closeTo(got->coverage, f[4])) << at << ": coverage";
-            }
+            const double j = number(f[3]);  // the ranks are the values
+            if (j == 0)
+                expectInterval(medianInterval(ranks, number(f[2])), std::nullopt, at);
+            else
+                expectInterval(medianInterval(ranks, number(f[2])), {{j, static_cast<double>(n + 1) - j, f[4]}}, at);
         } else if (kind == "smallest" && f.size() == 3) {
             EXPECT_EQ(smallestIntervalCount(number(f[1])), static_cast<std::size_t>(number(f[2])))
                 << "alpha " << f[1];
