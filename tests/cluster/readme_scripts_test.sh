@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README shows each shipped script verbatim, as a code block indented by
-# four blanks, so that what a reader copies is what the tests run.
+# The README shows each shipped script, and each example output named here,
+# verbatim, as a code block indented by four blanks, so that what a reader
+# copies is what the tests run.
 # Usage: readme_scripts_test.sh README SCRIPT...
 set -euo pipefail
 readme=$(<"$1")
