@@ -2,13 +2,20 @@
 // and the runs that gave a test no value or more than one.
 
 #include "job_values.h"
+
+#include "../lapstat/job_pieces.h"
+#include "block_lines.h"
 #include "captured_log.h"
 #include "job_output.h"
+#include "plain_benchmark_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +150,78 @@ TEST(JobValues, TellEmptyRunsFromACutLastRun) {
     EXPECT_EQ(cut.cutFromLastRun(), 0b11U) << "both tests had values before the empty last run";
     EXPECT_EQ(cut.test(1).missing.count, 1U) << "indcpa_keypair is missing from run 2";
     EXPECT_EQ(cut.test(1).missing.first[0], 2U);
+}
+
+// A label, value or marker line means to lapstat-compare what it means to
+// lapstat: on random job output, read through the block scan, every test
+// keeps lapstat's sample list bit for bit, each value with the run count
+// lapstat had when it took it, and the run count is lapstat's; the lines that
+// lapstat logs are logged after the file's name.
+TEST(JobValues, AreLapstatsValuesWithTheirRuns) {
+    static const std::vector<std::string> labels = {
+        "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
+        "kyber_encaps_derand:", "Gen_a:", "\xC2\xA0" "kyber_encaps:\xC2\xA0", "gen_a:x",
+    };
+    RandomPieces pieces = jobLinePieces(25);
+    std::mt19937& random = pieces.random();
+    std::uniform_int_distribution<int> shape(0, 9);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    for (int job = 0; job < 200; ++job) {
+        std::string text;
+        plain::LineHandler plainRules;
+        std::array<std::vector<RunValue>, knownTestCount> expected;
+        std::vector<std::string> messages;
+        for (int n = 0; n < 300; ++n) {
+            std::string line;
+            switch (shape(random)) {
+            case 0:
+                line = "Loop spin: " + std::to_string(n);
+                break;
+            case 1:
+            case 2:
+                line = labels[label(random)];
+                break;
+            case 3:
+            case 4:
+            case 5:
+                line = "average: " + randomNumber(random);
+                break;
+            case 6:
+                line = "median: " + randomNumber(random);
+                break;
+            default:
+                line = pieces.text(12);
+            }
+            // The line reader splits at line feeds: a piece may hold one.
+            for (BlockLines split(line); !split.done();) {
+                const std::string_view one = split.next().text;
+                std::array<std::size_t, knownTestCount> before{};
+                for (std::size_t known = 0; known < knownTestCount; ++known)
+                    before[known] = plainRules.samples[known].size();
+                if (std::optional<std::string> message = plainRules.take(one))
+                    messages.push_back("job.out: " + *message);
+                for (std::size_t known = 0; known < knownTestCount; ++known)
+                    if (plainRules.samples[known].size() != before[known])
+                        expected[known].emplace_back(
+                            static_cast<std::uint64_t>(plainRules.runCount),
+                            plainRules.samples[known].back());
+            }
+            text += line + "\n";
+        }
+        CapturedLog log;
+        const JobValues values = jobValues(text, log.log());
+        ASSERT_EQ(log.messages(), messages);
+        ASSERT_EQ(static_cast<double>(values.runs()), plainRules.runCount);
+        for (std::size_t known = 0; known < knownTestCount; ++known) {
+            const std::vector<RunValue> got = runValues(values.test(known));
+            ASSERT_EQ(got.size(), expected[known].size()) << knownLabels[known];
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].first, expected[known][i].first) << knownLabels[known] << " " << i;
+                ASSERT_TRUE(plain::sameBits(got[i].second, expected[known][i].second))
+                    << knownLabels[known] << " " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
