@@ -158,40 +158,14 @@ TEST(JobValues, TellEmptyRunsFromACutLastRun) {
 // lapstat had when it took it, and the run count is lapstat's; the lines that
 // lapstat logs are logged after the file's name.
 TEST(JobValues, AreLapstatsValuesWithTheirRuns) {
-    static const std::vector<std::string> labels = {
-        "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
-        "kyber_encaps_derand:", "Gen_a:", "\xC2\xA0" "kyber_encaps:\xC2\xA0", "gen_a:x",
-    };
     RandomPieces pieces = jobLinePieces(25);
-    std::mt19937& random = pieces.random();
-    std::uniform_int_distribution<int> shape(0, 9);
-    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
     for (int job = 0; job < 200; ++job) {
         std::string text;
         plain::LineHandler plainRules;
         std::array<std::vector<RunValue>, knownTestCount> expected;
         std::vector<std::string> messages;
         for (int n = 0; n < 300; ++n) {
-            std::string line;
-            switch (shape(random)) {
-            case 0:
-                line = "Loop spin: " + std::to_string(n);
-                break;
-            case 1:
-            case 2:
-                line = labels[label(random)];
-                break;
-            case 3:
-            case 4:
-            case 5:
-                line = "average: " + randomNumber(random);
-                break;
-            case 6:
-                line = "median: " + randomNumber(random);
-                break;
-            default:
-                line = pieces.text(12);
-            }
+            const std::string line = randomJobLine(pieces, n);
             // The line reader splits at line feeds: a piece may hold one.
             for (BlockLines split(line); !split.done();) {
                 const std::string_view one = split.next().text;
