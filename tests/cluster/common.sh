@@ -86,3 +86,47 @@ tool_on_path() {
     chmod +x "$link"
   fi
 }
+
+# png_size FILE: "WIDTH HEIGHT" of a PNG whose signature, first chunk (IHDR)
+# and last chunk (IEND) are in place; fails otherwise.
+png_size() {
+  local bytes
+  bytes=$(od -An -tx1 -N 24 "$1" | tr -d ' \n')
+  [ "${bytes:0:16}" = 89504e470d0a1a0a ] || fail "$1 has no PNG signature: ${bytes:0:16}"
+  [ "${bytes:24:8}" = 49484452 ] || fail "$1 does not start with an IHDR chunk"
+  [ "$(tail -c 12 "$1" | od -An -tx1 | tr -d ' \n')" = 0000000049454e44ae426082 ] || fail "$1 does not end with IEND"
+  echo "$((16#${bytes:32:8})) $((16#${bytes:40:8}))"
+}
+
+# gnuplot_recorder DIR [FORMAT]: DIR/bin/gnuplot runs a recipe's program with
+# the real gnuplot, then writes the plot's data table to DIR/table.txt (y in
+# FORMAT, "%.6f" by default); it keeps the program in DIR/program.gp and its
+# arguments in DIR/args.txt, one a line.
+gnuplot_recorder() {
+  local dir=$1 format=${2:-%.6f} real
+  real=$(type -P gnuplot)
+  mkdir -p "$dir/bin"
+  cat >"$dir/bin/gnuplot" <<EOF
+#!/bin/sh
+[ "\$1" = -c ] || { echo "gnuplot stand-in: expected -c PROGRAM" >&2; exit 1; }
+cp "\$2" "$dir/program.gp"
+printf 'set output\nset format y "%s"\nset table "%s"\nreplot\nunset table\n' "$format" "$dir/table.txt" >>"$dir/program.gp"
+shift 2
+printf '%s\n' "\$@" >"$dir/args.txt"
+exec "$real" -c "$dir/program.gp" "\$@"
+EOF
+  chmod +x "$dir/bin/gnuplot"
+}
+
+# expect_kept_on_failure OUT COMMAND...: the command fails, and OUT (which
+# exists) is as it was, with nothing left beside it.
+expect_kept_on_failure() {
+  local out=$1 before status=0
+  shift
+  before=$(od -An -tx1 "$out")
+  "$@" >/dev/null 2>&1 || status=$?
+  [ "$status" -ne 0 ] || fail "status 0 from $*"
+  [ "$(od -An -tx1 "$out")" = "$before" ] || fail "$out changed by a failing $*"
+  ! ls "$out".* >/dev/null 2>&1 || fail "left beside $out by $*: $(ls "$out".*)"
+  echo "kept $out: $*"
+}

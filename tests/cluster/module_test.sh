@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # What cmake --install writes into a temporary prefix: the examples in the
 # documentation folder, and the Lmod module file, which, loaded by Lmod in a
-# clean shell, puts that prefix's opsieve and opsieve-functions on the PATH
-# and their manual pages on the MANPATH, and, unloaded, leaves both as they
-# were.
+# clean shell, puts that prefix's tools on the PATH and their manual pages on
+# the MANPATH, and, unloaded, leaves both as they were.
 # Usage: module_test.sh CMAKE BUILD_DIR EXAMPLES
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -58,6 +57,8 @@ env -i HOME="$work/home" PATH="$user_path" MANPATH="$work/elsewhere/man:" TERM=d
   command -v opsieve-functions
   man -w opsieve-functions
   (cd "$3" && opsieve-functions kernel-no-raw.txt)
+  command -v lapstat-compare
+  man -w lapstat-compare
   module unload opsieve-lapstat
   echo "PATH=$PATH"
   case ":$MANPATH:" in
@@ -79,6 +80,8 @@ expected=$work/expected
   echo "$prefix/bin/opsieve-functions"
   echo "$prefix/share/man/man1/opsieve-functions.1"
   cat "$examples/kernel-no-raw.txt.functions.expected"
+  echo "$prefix/bin/lapstat-compare"
+  echo "$prefix/share/man/man1/lapstat-compare.1"
   echo "PATH=$user_path"
   echo "MANPATH without the prefix"
 } >"$expected"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The .deb and .rpm that CPack makes of this build: their fields, their
-# files (the three tools, their manual pages, the README, the examples and
+# files (the four tools, their manual pages, the README, the examples and
 # the module file, all under /usr), their architecture, a dependency on the C
-# library alone (none for static tools), the .deb's opsieve and
-# opsieve-functions, unpacked into a temporary root, at work (through the
-# emulator, in a cross build), and what lintian
+# library alone (none for static tools), the .deb's opsieve,
+# opsieve-functions and lapstat-compare, unpacked into a temporary root, at
+# work (through the emulator, in a cross build), and what lintian
 # and rpmlint say of both.
 # Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS PROCESSOR [EMULATOR...]
 set -euo pipefail
@@ -36,12 +36,14 @@ rpm=$(echo "$work"/packages/*.rpm)
 [ -f "$deb" ] && [ -f "$rpm" ] || fail "no single .deb and .rpm: $(ls "$work/packages")"
 
 expected_files="/usr/bin/lapstat
+/usr/bin/lapstat-compare
 /usr/bin/opsieve
 /usr/bin/opsieve-functions
 /usr/share/doc/opsieve-lapstat/README.md
 /usr/share/doc/opsieve-lapstat/changelog.gz
 /usr/share/doc/opsieve-lapstat/copyright
 /usr/share/man/man1/lapstat.1.gz
+/usr/share/man/man1/lapstat-compare.1.gz
 /usr/share/man/man1/opsieve-functions.1.gz
 /usr/share/man/man1/opsieve.1.gz
 /usr/share/modulefiles/opsieve-lapstat/$version.lua"
@@ -73,7 +75,8 @@ deb_arch_field=$(dpkg-deb -f "$deb" Architecture) rpm_arch_field=$(rpm -qp --que
 [ -n "$license" ] && [ "$license" != unknown ] || fail "rpm licence: $license"
 
 # What the packages need of the system: the C library (whose package also
-# holds the dynamic loader), or nothing at all.
+# holds the dynamic loader and the maths library of lapstat-compare), or
+# nothing at all.
 depends=$(dpkg-deb -f "$deb" Depends)
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 if [ "$static" = 1 ]; then
@@ -82,7 +85,7 @@ if [ "$static" = 1 ]; then
 else
   [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "the .deb depends on $depends"
   [ -n "$requires" ] || fail "the .rpm requires nothing, not even the C library"
-  grep -qvE "^(libc\\.so\\.6|${loader//./\\.}|rtld)\\(" <<<"$requires" &&
+  grep -qvE "^(libc\\.so\\.6|libm\\.so\\.6|${loader//./\\.}|rtld)\\(" <<<"$requires" &&
     fail "the .rpm requires more than the C library and $loader: $requires"
 fi
 
@@ -90,7 +93,7 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua" ||
   fail "module file of the .deb: $(cat "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua")"
 # Each tool is the processor's code, started by its loader (or static).
-for tool in opsieve opsieve-functions lapstat; do
+for tool in opsieve opsieve-functions lapstat lapstat-compare; do
   description=$(file -b "$work/root/usr/bin/$tool")
   [[ $description == *"$machine"* ]] || fail "the .deb's $tool is not $machine code: $description"
   if [ "$static" = 1 ]; then
@@ -106,6 +109,9 @@ diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsie
   >"$work/functions" || fail "the .deb's opsieve-functions ended with status $?"
 diff -u "$examples/kernel-no-raw.txt.functions.expected" "$work/functions" ||
   fail "the .deb's opsieve-functions printed other rows"
+"${emulator[@]}" "$work/root/usr/bin/lapstat-compare" --values "$examples/kyber_speed.out" \
+  "$examples/two_runs.out" 2>/dev/null >"$work/values" || fail "the .deb's lapstat-compare ended with status $?"
+[ "$(wc -l <"$work/values")" = 40 ] || fail "the .deb's lapstat-compare listed other values: $(cat "$work/values")"
 
 # lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
 # site signs it (here with a key made for the test, known to an rpm
@@ -146,5 +152,6 @@ echo "the .deb's opsieve on kernel.txt:"
 cat "$work/census"
 echo "the .deb's opsieve-functions on kernel-no-raw.txt:"
 cat "$work/functions"
+echo "the .deb's lapstat-compare listed $(($(wc -l <"$work/values") - 1)) values"
 echo "lintian: nothing to say; rpmlint on the signed .rpm:"
 grep -E ': [EW]: |errors' "$work/rpmlint.log" || true

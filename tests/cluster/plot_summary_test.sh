@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The picture of a summary: a valid PNG of the size asked for, whose bars
 # and error bars are, as gnuplot's own data table of the plot shows them,
-# the averages and deviations of the summary (tests without values get no
-# bar); bad inputs and a missing gnuplot fail with a message.
+# the averages and deviations of the summary; a test without values says so
+# in place of a bar; the legend names the error bars and the axis its unit;
+# bad inputs, the summary as the picture's path and a missing gnuplot fail
+# with a message, and no failure changes a picture that was there.
 # Usage: plot_summary_test.sh SCRIPT LAPSTAT EXAMPLES [EMULATOR...]
 set -euo pipefail
 script=$1 lapstat=$2 examples=$3
@@ -11,35 +13,14 @@ here=$(dirname "$0")
 . "$here/common.sh"
 
 require gnuplot-nox gnuplot
-real_gnuplot=$(type -P gnuplot)
 work=$(mktemp -d "${TMPDIR:-/tmp}/plot-summary-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # A gnuplot that runs the recipe's program and then writes the plot's data
 # table to $work/table.txt: "x average low high type" per bar.
-mkdir "$work/bin"
-cat >"$work/bin/gnuplot" <<EOF
-#!/bin/sh
-[ "\$1" = -c ] || { echo "gnuplot stand-in: expected -c PROGRAM" >&2; exit 1; }
-cp "\$2" "$work/program.gp"
-printf 'set output\nset format y "%%.6f"\nset table "$work/table.txt"\nreplot\nunset table\n' >>"$work/program.gp"
-shift 2
-exec "$real_gnuplot" -c "$work/program.gp" "\$@"
-EOF
-chmod +x "$work/bin/gnuplot"
+gnuplot_recorder "$work"
 tool_on_path "$work/bin" "$lapstat" "${emulator[@]}"
 lapstat=$work/bin/lapstat
-
-# png_size FILE: "WIDTH HEIGHT" of a PNG whose signature, first chunk (IHDR)
-# and last chunk (IEND) are in place; fails otherwise.
-png_size() {
-  local bytes
-  bytes=$(od -An -tx1 -N 24 "$1" | tr -d ' \n')
-  [ "${bytes:0:16}" = 89504e470d0a1a0a ] || fail "$1 has no PNG signature: ${bytes:0:16}"
-  [ "${bytes:24:8}" = 49484452 ] || fail "$1 does not start with an IHDR chunk"
-  [ "$(tail -c 12 "$1" | od -An -tx1 | tr -d ' \n')" = 0000000049454e44ae426082 ] || fail "$1 does not end with IEND"
-  echo "$((16#${bytes:32:8})) $((16#${bytes:40:8}))"
-}
 
 # expect_bars SUMMARY: each finite average of SUMMARY is one bar of the
 # table, in report order, its error bar the deviation above and below.
@@ -82,13 +63,51 @@ bad_inputs=(
   "$work/empty.txt $work/x.png|$work/empty.txt is empty"
   "$work/short.txt $work/x.png|$work/short.txt is not a lapstat summary (seven avg and seven stddev lines)"
   "$work/kyber_speed.txt $work/x.png 800|size 800 is not WIDTHxHEIGHT"
+  "$work/kyber_speed.txt $work/x.png 0x480|size 0x480 is not WIDTHxHEIGHT"
+  "$work/kyber_speed.txt $work/x.png 800x480x2|size 800x480x2 is not WIDTHxHEIGHT"
+  "$work/kyber_speed.txt $work/kyber_speed.txt|$work/kyber_speed.txt is the summary itself"
+  "$work/kyber_speed.txt $work/summary-link.txt|$work/summary-link.txt is the summary itself"
 )
+ln -s kyber_speed.txt "$work/summary-link.txt"
+cp "$work/kyber_speed.txt" "$work/kyber_speed.copy"
 PATH=$work/bin:$PATH expect_refused "$work" "$script" "${bad_inputs[@]}"
 [ ! -e "$work/x.png" ] || fail "a picture of a bad input"
+cmp -s "$work/kyber_speed.txt" "$work/kyber_speed.copy" || fail "the summary changed by being named as the picture"
 mkdir "$work/no-gnuplot"
-for tool in awk mktemp rm cat; do ln -s "$(type -P "$tool")" "$work/no-gnuplot/$tool"; done
+for tool in awk mktemp rm cat grep; do ln -s "$(type -P "$tool")" "$work/no-gnuplot/$tool"; done
 status=0
 PATH=$work/no-gnuplot "$(type -P sh)" "$script" "$work/kyber_speed.txt" "$work/x.png" 2>"$work/err" || status=$?
 [ "$status" -ne 0 ] && grep -q 'gnuplot is not installed (Debian: apt-get install gnuplot-nox)' "$work/err" ||
   fail "without gnuplot: status $status, $(cat "$work/err")"
 cat "$work/err"
+
+# A job whose runs gave gen_a alone values: the six others say "no values"
+# where their bars would stand, and have none.
+printf 'Loop spin: 1\ngen_a: \naverage: 100\nLoop spin: 2\ngen_a: \naverage: 104\n' >"$work/gen_a_only.out"
+"$lapstat" "$work/gen_a_only.out" >"$work/gen_a_only.txt" 2>/dev/null || fail "lapstat gen_a_only.out"
+PATH=$work/bin:$PATH "$script" "$work/gen_a_only.txt" "$work/out.png" || fail "$script on gen_a_only.txt"
+labels=$(grep '^set label' "$work/program.gp" || true)
+[ "$labels" = "$(for x in 1 2 3 4 5 6; do echo "set label \"no values\" at first $x, graph 0.04 center"; done)" ] ||
+  fail "the labels of gen_a_only.txt: $labels"
+echo "gen_a_only.txt:"
+expect_bars "$work/gen_a_only.txt"
+# What the legend and the axis say.
+for line in 'set ylabel "cycles/ticks"' 'title "average over the runs"' \
+  'title "error bar: population standard deviation over the runs"'; do
+  grep -qF "$line" "$work/program.gp" || fail "the program does not hold: $line"
+done
+
+# A picture that was there is left as it was by a failing gnuplot (which
+# has begun its output), a bad input and a refused size; a picture drawn
+# takes its place with the permissions of a new file.
+cp "$work/out.png" "$work/kept.png"
+mkdir "$work/failing"
+printf '#!/bin/sh\necho "half a picture" >"$3"\necho "gnuplot stand-in: failed" >&2\nexit 1\n' >"$work/failing/gnuplot"
+chmod +x "$work/failing/gnuplot"
+expect_kept_on_failure "$work/kept.png" env PATH="$work/failing:$PATH" sh "$script" "$work/kyber_speed.txt" "$work/kept.png"
+expect_kept_on_failure "$work/kept.png" sh "$script" "$work/short.txt" "$work/kept.png"
+expect_kept_on_failure "$work/kept.png" sh "$script" "$work/kyber_speed.txt" "$work/kept.png" 800
+(umask 027 && PATH=$work/bin:$PATH "$script" "$work/kyber_speed.txt" "$work/kept.png") || fail "$script over kept.png"
+[ "$(stat -c %a "$work/kept.png")" = 640 ] || fail "kept.png drawn anew with mode $(stat -c %a "$work/kept.png") under umask 027"
+! cmp -s "$work/kept.png" "$work/out.png" || fail "kept.png not drawn anew"
+[ "$(png_size "$work/kept.png")" = "800 480" ] || fail "kept.png drawn anew: $(png_size "$work/kept.png")"

@@ -8,6 +8,10 @@
 //
 // With SPEED_STALL_RUN=N the N-th run prints its first block and then waits
 // for a signal, so that a test can cancel a job in the middle of a run.
+//
+// With SPEED_SCALE=LABEL:PERCENT the operation LABEL does PERCENT % of its
+// work, as a change to its code would: a job before and one after it make a
+// pair for lapstat-compare.
 
 #include <algorithm>
 #include <cerrno>
@@ -88,12 +92,25 @@ std::uint64_t work(int rounds, std::uint64_t seed) {
     return seed;
 }
 
+// The rounds of an operation, SPEED_SCALE applied.
+int roundsOf(const Operation& operation) {
+    const char* scale = std::getenv("SPEED_SCALE");
+    if (scale == nullptr)
+        return operation.rounds;
+    const std::string_view setting(scale);
+    const std::size_t colon = setting.rfind(':');
+    if (colon == std::string_view::npos || setting.substr(0, colon) != operation.label)
+        return operation.rounds;
+    return operation.rounds * std::atoi(scale + colon + 1) / 100;
+}
+
 // The block the benchmark prints for one operation.
 std::string timeOperation(const Operation& operation) {
     std::vector<std::uint64_t> cycles(repetitions);
+    const int rounds = roundsOf(operation);
     for (auto& c : cycles) {
         std::uint64_t start = ticks();
-        sink = work(operation.rounds, sink + 1);
+        sink = work(rounds, sink + 1);
         c = ticks() - start;
     }
     std::uint64_t total = 0;

@@ -182,14 +182,7 @@ TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
 }
 
 TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
-    static const std::vector<std::string> labels = {
-        "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
-        "kyber_encaps_derand:", "Gen_a:", "\xC2\xA0" "kyber_encaps:\xC2\xA0", "gen_a:x",
-    };
     RandomPieces pieces = jobLinePieces(34);
-    std::mt19937& random = pieces.random();
-    std::uniform_int_distribution<int> shape(0, 9);
-    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
     for (int job = 0; job < 200; ++job) {
         CapturedLog captured;
         Timings timings;
@@ -197,25 +190,7 @@ TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
         plain::LineHandler plainRules;
         std::vector<std::string> messages;
         for (int n = 0; n < 200; ++n) {
-            std::string line;
-            switch (shape(random)) {
-            case 0:
-                line = "Loop spin: " + std::to_string(n);
-                break;
-            case 1:
-            case 2:
-                line = labels[label(random)];
-                break;
-            case 3:
-            case 4:
-                line = "average: " + randomNumber(random);
-                break;
-            case 5:
-                line = "median: " + randomNumber(random);
-                break;
-            default:
-                line = pieces.text(12);
-            }
+            const std::string line = randomJobLine(pieces, n);
             handler.handleLine(line);
             if (std::optional<std::string> message = plainRules.take(line))
                 messages.push_back(*message);

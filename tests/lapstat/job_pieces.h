@@ -81,3 +81,31 @@ inline std::string nearMissDifference(const std::string& word, const Timings& ti
         return word + " changed the run count";
     return "";
 }
+
+// The n-th line of a random job output: a run marker, a label line (known
+// labels and others, some with blanks, a carriage return or a no-break space
+// around them, or a byte after the colon), a value or median line with a
+// random number, or random pieces.
+inline std::string randomJobLine(RandomPieces& pieces, int n) {
+    static const std::vector<std::string> labels = {
+        "gen_a: ", "indcpa_keypair:", " kyber_decaps:\r", "kyber_keypair_derand: ", "NTT: ",
+        "kyber_encaps_derand:", "Gen_a:", "\xC2\xA0" "kyber_encaps:\xC2\xA0", "gen_a:x",
+    };
+    std::mt19937& random = pieces.random();
+    std::uniform_int_distribution<int> shape(0, 9);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    switch (shape(random)) {
+    case 0:
+        return "Loop spin: " + std::to_string(n);
+    case 1:
+    case 2:
+        return labels[label(random)];
+    case 3:
+    case 4:
+        return "average: " + randomNumber(random);
+    case 5:
+        return "median: " + randomNumber(random);
+    default:
+        return pieces.text(12);
+    }
+}

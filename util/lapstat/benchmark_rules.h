@@ -3,6 +3,7 @@
 #include "block_masks.h"
 #include "classifier_choice.h"
 #include "log.h"
+#include "number_text.h"
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // lapstat's rules for the lines of a job output, top to bottom: what they
 // fill (Timings), what a line is (classifyLine), the line handler that takes
@@ -62,6 +64,26 @@ using OtherLabelSums = std::unordered_map<std::string, double, LabelHash, std::e
 // the run count. Only the line handler changes it; the summary report reads
 // the records and the run count.
 struct Timings {
+    // What the line handler hands it (see BasicBenchmarkLineHandler).
+    void countRun() { runCount += 1.0; }
+
+    // The value goes to the record of a known label, else to the sum of the
+    // other label, made at its first value.
+    void addValue(std::size_t known, std::string_view label, double value) {
+        if (known != knownTestCount) {
+            tests[known].sum += value;
+            tests[known].samples.push_back(value);
+            return;
+        }
+        auto other = otherSums.find(label);
+        if (other == otherSums.end())
+            other = otherSums.emplace(label, 0.0).first;
+        other->second += value;
+    }
+
+    // A number that does not parse changes nothing here.
+    void countRejected(std::size_t /*known*/) {}
+
     std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
     // The sum under every other label that was current when a value was
     // accepted, the start label "none" included.
@@ -96,15 +118,30 @@ LineKind classifyByColons(std::string_view line, std::uint64_t colons);
 
 // ---- The line handler
 
-// Takes the lines of a job output in order and gathers them into a Timings.
-// A run marker counts a run, a label line makes its label current, and the
-// number of a value line is added under the current label. A number that
-// does not parse costs one diagnostic line and changes nothing.
-class BenchmarkLineHandler {
+// A line with a colon is a label line when, trimmed, it ends in the colon
+// and holds neither "average" nor "median": then it becomes the current
+// label.
+void takeLabelLine(std::string_view localLine, std::string& currentLabel);
+
+// "Failed to parse number from line <line, quoted>: <error>", after `prefix`.
+void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
+                      const std::string& error);
+
+// Takes the lines of a job output in order and hands what they mean to what
+// it fills, a `Sink`: a run marker to countRun(), the number of a value line
+// to addValue(known, label, value) under the current label (`known` its
+// index in knownLabels). A number that does not parse costs one diagnostic
+// line (after `logPrefix`) and a countRejected(known), and changes nothing
+// else. lapstat fills a Timings; lapstat-compare keeps every value with its
+// run. The sink's calls are inline, so lapstat runs as fast as with the
+// Timings written in.
+template <class Sink>
+class BasicBenchmarkLineHandler {
 public:
-    BenchmarkLineHandler(Timings& timings, Log& log) : timings_(timings), log_(log) {}
-    BenchmarkLineHandler(const BenchmarkLineHandler&) = delete;
-    BenchmarkLineHandler& operator=(const BenchmarkLineHandler&) = delete;
+    BasicBenchmarkLineHandler(Sink& sink, Log& log, std::string logPrefix = {})
+        : sink_(sink), log_(log), logPrefix_(std::move(logPrefix)) {}
+    BasicBenchmarkLineHandler(const BasicBenchmarkLineHandler&) = delete;
+    BasicBenchmarkLineHandler& operator=(const BasicBenchmarkLineHandler&) = delete;
 
     void handleLine(std::string_view localLine) { handleLine(localLine, classifyLine(localLine)); }
 
@@ -113,7 +150,7 @@ public:
     void handleLine(std::string_view localLine, LineKind kind) {
         switch (kind) {
         case LineKind::runMarker:
-            timings_.runCount += 1.0;
+            sink_.countRun();
             return;
         case LineKind::valueLine:
             takeValue(localLine);
@@ -122,7 +159,7 @@ public:
         case LineKind::colonFree:
             return;
         case LineKind::withColon:
-            takeLabelLine(localLine);
+            takeLabelLine(localLine, currentLabel_);
             return;
         }
     }
@@ -131,14 +168,31 @@ public:
     std::string_view currentLabel() const { return currentLabel_; }
 
 private:
-    void takeLabelLine(std::string_view localLine);
-    void takeValue(std::string_view localLine);
-    void addValue(double value);
+    // The label is looked up for each value: keeping its index from the
+    // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
+    void takeValue(std::string_view localLine) {
+        NumberText number = numberText(localLine);
+        if (number.exactValue) {
+            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, *number.exactValue);
+            return;
+        }
+        ParsedNumber add = parseNumber(number.text);
+        if (add.ok()) {
+            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, add.value);
+            return;
+        }
+        sink_.countRejected(knownTestIndex(currentLabel_));
+        logRejectedValue(log_, logPrefix_, localLine, add.error);
+    }
 
-    Timings& timings_;
+    Sink& sink_;
     Log& log_;
+    std::string logPrefix_;
     std::string currentLabel_ = "none";  // the label the next values go under
 };
+
+// lapstat's line handler, which fills the Timings of its summary.
+using BenchmarkLineHandler = BasicBenchmarkLineHandler<Timings>;
 
 // ---- The block scan
 
@@ -163,15 +217,30 @@ struct BenchmarkClasses {
 // turn. The line feeds and colons of the block are found in one pass
 // (block_masks.h), so that a colon-free line costs nothing and a line's kind
 // is read at its colons, without a search: on x86-64, 1.43 times as fast as
-// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of 64 bytes or more, which no job
-// output holds, goes to the plain rules whole.
+// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of
+// 64 bytes or more, which no job output holds, goes to the plain rules whole.
 class BenchmarkScanner {
 public:
     explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =
                                   vectorClassifier<BenchmarkClasses>())
         : masks_(classify) {}
 
-    void handleLines(std::string_view lines, BenchmarkLineHandler& handler);
+    template <class Handler>
+    void handleLines(std::string_view lines, Handler& handler) {
+        masks_.forEachLine(
+            lines,
+            [&](BlockLine line) {
+                if (line.text.size() >= windowSize) {
+                    handler.handleLine(line.text);
+                    return;
+                }
+                const std::uint64_t colons =
+                    masks_.bits(BenchmarkClasses::colon, line.offset, line.text.size());
+                if (colons != 0)
+                    handler.handleLine(line.text, classifyByColons(line.text, colons));
+            },
+            [&](std::string_view line) { handler.handleLine(line); });
+    }
 
 private:
     BlockMasks<BenchmarkClasses> masks_;

@@ -1,0 +1,144 @@
+// The warnings of a job output: job outputs made to show each, and the
+// tests each concerns.
+
+#include "job_warnings.h"
+#include "captured_log.h"
+#include "job_output.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned allTests = 0x7F;
+
+struct WarningCase {
+    std::string name;
+    std::string text;
+    std::vector<std::string> warnings;  // without the "job.out: " before each
+    std::vector<unsigned> tests;        // the tests each concerns, as bits
+    std::vector<std::string> log = {};  // lines the reading logged
+};
+
+void PrintTo(const WarningCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JobWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(JobWarnings, NameTheFileAndTheTests) {
+    const WarningCase& c = GetParam();
+    CapturedLog log;
+    const JobValues job = jobValues(c.text, log.log());
+    EXPECT_EQ(log.messages(), c.log);
+    std::vector<std::string> texts;
+    std::vector<unsigned> tests;
+    for (const Warning& warning : jobWarnings("job.out", job, 6)) {
+        ASSERT_TRUE(warning.text.starts_with("job.out: ")) << warning.text;
+        texts.push_back(warning.text.substr(9));
+        tests.push_back(warning.tests);
+    }
+    EXPECT_EQ(texts, c.warnings);
+    EXPECT_EQ(tests, c.tests);
+}
+
+double anyValue(std::size_t run, std::size_t known) {
+    return static_cast<double>(1000 * (known + 1) + run);
+}
+
+// Six full runs, changed by `change`.
+std::string sixRuns(const std::function<void(std::vector<RunTests>&)>& change) {
+    std::vector<RunTests> runs = fullRuns(6, anyValue);
+    change(runs);
+    return jobOutput(runs);
+}
+
+// The run with the marker line doubled (each marker twice, as bash -x
+// prints it, when `every`).
+std::string doubledMarkers(bool every) {
+    std::string text;
+    for (std::size_t run = 1; run <= 6; ++run) {
+        const std::string marker = "Loop spin: " + std::to_string(run) + "\n";
+        text += (every || run == 3) ? marker + marker : marker;
+        text += jobOutput({fullRuns(1, anyValue).front()}).substr(marker.size());
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobWarnings,
+    testing::Values(
+        WarningCase{"NoneOnACleanJob", sixRuns([](auto&) {}), {}, {}},
+        WarningCase{"ACutLastRun",
+                    sixRuns([](auto& runs) { runs.back().resize(2); }),
+                    {"the last run, run 6, has no value for indcpa_enc, kyber_keypair_derand, "
+                     "kyber_keypair, kyber_encaps, kyber_decaps (cut short?)",
+                     "indcpa_enc: 5 values, fewer than the 6 the median's interval needs",
+                     "kyber_keypair_derand: 5 values, fewer than the 6 the median's interval needs",
+                     "kyber_keypair: 5 values, fewer than the 6 the median's interval needs",
+                     "kyber_encaps: 5 values, fewer than the 6 the median's interval needs",
+                     "kyber_decaps: 5 values, fewer than the 6 the median's interval needs"},
+                    {0b1111100, 1U << 2, 1U << 3, 1U << 4, 1U << 5, 1U << 6}},
+        WarningCase{
+            "AMarkerAtTheEnd",
+            sixRuns([](auto&) {}) + "Loop spin: 7\n",
+            {"the last run, run 7, has no value for gen_a, indcpa_keypair, indcpa_enc, "
+             "kyber_keypair_derand, kyber_keypair, kyber_encaps, kyber_decaps (cut short?)"},
+            {allTests}},
+        WarningCase{"ADoubledMarker",
+                    doubledMarkers(false),
+                    {"run 3 has no values: run markers with nothing between them (a doubled "
+                     "marker?)"},
+                    {allTests}},
+        WarningCase{"EveryMarkerTwice",
+                    doubledMarkers(true),
+                    {"runs 1, 3, 5 and 3 more have no values: run markers with nothing between "
+                     "them (a doubled marker?)"},
+                    {allTests}},
+        WarningCase{"ATestMissingFromSomeRuns",
+                    sixRuns([](auto& runs) {
+                        runs[1].erase(runs[1].begin() + 2);
+                        runs[4].erase(runs[4].begin() + 2);
+                    }),
+                    {"indcpa_enc: no value in runs 2, 5, which have values of other tests",
+                     "indcpa_enc: 4 values, fewer than the 6 the median's interval needs"},
+                    {1U << 2, 1U << 2}},
+        WarningCase{"ATestMissingFromOneRun",
+                    sixRuns([](auto& runs) { runs[0].pop_back(); }),
+                    {"kyber_decaps: no value in run 1, which has values of other tests",
+                     "kyber_decaps: 5 values, fewer than the 6 the median's interval needs"},
+                    {1U << 6, 1U << 6}},
+        WarningCase{"ATestMissingEverywhere",
+                    sixRuns([](auto& runs) {
+                        for (RunTests& run : runs)
+                            run.pop_back();
+                    }),
+                    {"kyber_decaps: no values"},
+                    {1U << 6}},
+        WarningCase{"TwoValuesInARun",
+                    sixRuns([](auto& runs) { runs[3].push_back(runs[3].front()); }),
+                    {"gen_a: more than one value in run 4"},
+                    {1U}},
+        WarningCase{"AnUnreadableValue",
+                    sixRuns([](auto& runs) { runs[2][1].second = "n/a"; }),
+                    {"indcpa_keypair: no value in run 3, which has values of other tests",
+                     "indcpa_keypair: 1 value line whose number could not be read",
+                     "indcpa_keypair: 5 values, fewer than the 6 the median's interval needs"},
+                    {1U << 1, 1U << 1, 1U << 1},
+                    {"job.out: Failed to parse number from line \"average: n/a cycles/ticks\": "
+                     "parseNumber: parsing \"\": invalid syntax"}},
+        WarningCase{"ValuesBeforeTheFirstMarker",
+                    "gen_a:\naverage: 5\nNTT:\naverage: 6\n" + sixRuns([](auto&) {}),
+                    {"1 value before the first run marker, counted as run 0"},
+                    {1U}}),
+    [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+
+TEST(TestName, IsTheLabelWithoutItsColon) {
+    EXPECT_EQ(testName(0), "gen_a");
+    EXPECT_EQ(testName(6), "kyber_decaps");
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// lapstat-compare as a user runs it: the table, the TSV and the values of a
+// small hand-made pair, the warnings of job outputs made to show each, the
+// usage errors (status 2) and the files it refuses (status 1).
+
+#include "job_output.h"
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+ToolRun compare(const std::vector<std::string>& args, const ToolRunOptions& options = {}) {
+    return runTool(LAPSTAT_COMPARE_PATH, args, options);
+}
+
+// The hand-made pair: eight runs each; gen_a 10 % faster after, kyber_decaps
+// 5 % slower, the other tests drawn alike.
+constexpr std::array<double, knownTestCount> bases = {10500, 30600, 36400, 34500,
+                                                      34700, 41500, 45700};
+constexpr std::array<double, 8> beforeOffsets = {12, 40, 3, 95, 27, 61, 8, 150};
+constexpr std::array<double, 8> afterOffsets = {20, 35, 1, 88, 30, 70, 5, 140};
+
+std::string beforeJob() {
+    return jobOutput(fullRuns(8, [](std::size_t run, std::size_t known) {
+        return bases[known] + beforeOffsets[run - 1];
+    }));
+}
+
+std::string afterJob() {
+    return jobOutput(fullRuns(8, [](std::size_t run, std::size_t known) {
+        const double scale = known == 0 ? 0.9 : known == 6 ? 1.05 : 1.0;
+        return bases[known] * scale + afterOffsets[run - 1];
+    }));
+}
+
+// The two files of a comparison in one folder, named as a user names them.
+struct JobPair {
+    TempFile before;
+    TempFile after;
+    JobPair(const std::string& beforeText, const std::string& afterText)
+        : before(beforeText, "before.out"), after(afterText, "after.out") {}
+};
+
+// The log's messages, each line's time stamp checked.
+std::vector<std::string> messages(const ToolRun& run) {
+    return logMessages(run.err);
+}
+
+TEST(LapstatCompareRun, ListsEveryValueWithItsRun) {
+    JobPair pair(jobOutput({{{"gen_a", "100"}, {"NTT", "5"}, {"kyber_decaps", "0.1"}},
+                            {{"gen_a", "101.25"}, {"gen_a", "99"}}}),
+                 jobOutput({{{"indcpa_enc", "12345678901234567890"}}}));
+    ToolRun run = compare({"--values", pair.before.path(), pair.after.path()});
+    EXPECT_EQ(run.out, "file\ttest\trun\tvalue\n" + pair.before.path() + "\tgen_a\t1\t100\n" +
+                           pair.before.path() + "\tgen_a\t2\t101.25\n" + pair.before.path() +
+                           "\tgen_a\t2\t99\n" + pair.before.path() + "\tkyber_decaps\t1\t0.1\n" +
+                           pair.after.path() + "\tindcpa_enc\t1\t12345678901234567168\n");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(LapstatCompareRun, ReadsStandardInputForADash) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRunOptions fromStdin;
+    fromStdin.stdinPath = pair.before.path();
+    ToolRun run = compare({"--values", "-", pair.after.path()}, fromStdin);
+    ToolRun named = compare({"--values", pair.before.path(), pair.after.path()});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(
+        std::regex_replace(
+            named.out, std::regex("^" + pair.before.path() + "\t", std::regex::multiline), "-\t"),
+        run.out);
+}
+
+// The table of the hand-made pair. The header line of the files is made
+// from their paths; the rest does not depend on them.
+const std::string pairTable =
+    R"(                      before                                                                 after
+test                  n  runs  no value  several   median    95% interval     mean       sd  n  runs  no value  several   median    95% interval     mean       sd  after/before       p_u   p_welch  p_adjusted  verdict
+gen_a                 8     8         0        0  10533.5  10503 to 10650  10549.5  50.9762  8     8         0        0   9482.5    9451 to 9590  9498.62  47.6293        0.9002  0.000155  3.67e-16     0.00109   faster
+indcpa_keypair        8     8         0        0  30633.5  30603 to 30750  30649.5  50.9762  8     8         0        0  30632.5  30601 to 30740  30648.6  47.6293        1.0000     0.959     0.972           1        ~
+indcpa_enc            8     8         0        0  36433.5  36403 to 36550  36449.5  50.9762  8     8         0        0  36432.5  36401 to 36540  36448.6  47.6293        1.0000     0.959     0.972           1        ~
+kyber_keypair_derand  8     8         0        0  34533.5  34503 to 34650  34549.5  50.9762  8     8         0        0  34532.5  34501 to 34640  34548.6  47.6293        1.0000     0.959     0.972           1        ~
+kyber_keypair         8     8         0        0  34733.5  34703 to 34850  34749.5  50.9762  8     8         0        0  34732.5  34701 to 34840  34748.6  47.6293        1.0000     0.959     0.972           1        ~
+kyber_encaps          8     8         0        0  41533.5  41503 to 41650  41549.5  50.9762  8     8         0        0  41532.5  41501 to 41640  41548.6  47.6293        1.0000     0.959     0.972           1        ~
+kyber_decaps          8     8         0        0  45733.5  45703 to 45850  45749.5  50.9762  8     8         0        0  48017.5  47986 to 48125  48033.6  47.6293        1.0499  0.000155  7.64e-21     0.00109   slower
+verdict faster or slower where p_adjusted is below alpha 0.05: the chance of any false verdict among the 7 tests compared is at most 0.05
+n: values; runs: run markers; no value, several: runs with no value or more than one; median with its distribution-free 95% interval from order statistics (n/a below 6 values); mean; sd: sample standard deviation (n - 1); p_u: two-sided Mann-Whitney U; p_welch: two-sided Welch's t; p_adjusted: p_u by Holm's method over the tests compared
+)";
+
+TEST(LapstatCompareRun, PrintsTheTableOfAPair) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({pair.before.path(), pair.after.path()});
+    EXPECT_EQ(run.out, "before: " + pair.before.path() + ", 8 runs; after: " + pair.after.path() +
+                           ", 8 runs\n" + pairTable);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// --alpha sets the verdicts' level, the intervals' and what the last lines
+// say; at 0.001 eight values a side cannot show a difference.
+TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({"--alpha=0.001", pair.before.path(), pair.after.path()});
+    EXPECT_NE(run.out.find("  99.9% interval  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha 0.001: the "
+                           "chance of any false verdict among the 7 tests compared is at most "
+                           "0.001\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("99.9% interval from order statistics (n/a below 11 values)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("faster\n"), std::string::npos) << "p_adjusted 0.00109 is above 0.001";
+    EXPECT_EQ(run.out.find("slower\n"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+    EXPECT_EQ(messages(run).size(), 14U)
+        << "eight values, fewer than 11, in each test of each file";
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        fields.push_back(text.substr(start, end - start));
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+// The TSV of the hand-made pair, every number in full. p_welch comes from
+// the maths library's exp and log, whose last bit may differ between
+// processors: it is held to 1e-12 (SciPy's value agrees to 2e-14).
+TEST(LapstatCompareRun, PrintsTheTsvOfAPair) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    const std::vector<std::string> expected = {
+        "test\tbefore_n\tbefore_runs\tbefore_median\tbefore_ci_low\tbefore_ci_high\tbefore_mean\t"
+        "before_sd\tafter_n\tafter_runs\tafter_median\tafter_ci_low\tafter_ci_high\tafter_mean\t"
+        "after_sd\tratio\tp_u\tp_welch\tp_adjusted\tverdict\tnote",
+        "gen_a\t8\t8\t10533.5\t10503\t10650\t10549.5\t50.97618491581562\t8\t8\t9482."
+        "5\t9451\t9590\t9498.625\t47.62933519826381\t0.9002230977357953\t0.0001554001554001554\t3."
+        "6699332601829993e-16\t0.0010878010878010878\tfaster\t",
+        "indcpa_keypair\t8\t8\t30633.5\t30603\t30750\t30649.5\t50.97618491581562\t8\t8\t30632."
+        "5\t30601\t30740\t30648.625\t47.62933519826381\t0.9999673559991512\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "indcpa_enc\t8\t8\t36433.5\t36403\t36550\t36449.5\t50.97618491581562\t8\t8\t36432."
+        "5\t36401\t36540\t36448.625\t47.62933519826381\t0.9999725527330616\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_keypair_derand\t8\t8\t34533.5\t34503\t34650\t34549.5\t50."
+        "97618491581562\t8\t8\t34532.5\t34501\t34640\t34548.625\t47.62933519826381\t0."
+        "9999710426107982\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
+        "kyber_keypair\t8\t8\t34733.5\t34703\t34850\t34749.5\t50.97618491581562\t8\t8\t34732."
+        "5\t34701\t34840\t34748.625\t47.62933519826381\t0.9999712093512028\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_encaps\t8\t8\t41533.5\t41503\t41650\t41549.5\t50.97618491581562\t8\t8\t41532."
+        "5\t41501\t41640\t41548.625\t47.62933519826381\t0.999975923050068\t0.9591297591297592\t0."
+        "9722044689991942\t1\t~\t",
+        "kyber_decaps\t8\t8\t45733.5\t45703\t45850\t45749.5\t50.97618491581562\t8\t8\t48017."
+        "5\t47986\t48125\t48033.625\t47.62933519826381\t1.0499415089595154\t0."
+        "0001554001554001554\t7.6380929578381e-21\t0.0010878010878010878\tslower\t",
+        "",
+    };
+    const std::vector<std::string> lines = split(run.out, '\n');
+    ASSERT_EQ(lines.size(), expected.size()) << run.out;
+    constexpr std::size_t pWelch = 17;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        std::vector<std::string> got = split(lines[line], '\t');
+        std::vector<std::string> want = split(expected[line], '\t');
+        ASSERT_EQ(got.size(), want.size()) << lines[line];
+        if (line != 0 && got.size() > pWelch) {
+            const double value = std::stod(got[pWelch]);
+            const double reference = std::stod(want[pWelch]);
+            EXPECT_NEAR(value, reference, 1e-12 * reference) << lines[line];
+            got[pWelch] = want[pWelch];
+        }
+        EXPECT_EQ(got, want) << "line " << line;
+    }
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Warnings of both files on standard error, time-stamped, in the order of
+// the files, and in the note of each test they concern.
+TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
+    std::vector<RunTests> cut = fullRuns(
+        8, [](std::size_t run, std::size_t known) { return bases[known] + afterOffsets[run - 1]; });
+    cut.back().resize(5);
+    cut[2][0].second = "n/a";
+    JobPair pair("Loop spin: 1\n" + beforeJob(), jobOutput(cut));
+    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    const std::string b = pair.before.path() + ": ";
+    const std::string a = pair.after.path() + ": ";
+    const std::vector<std::string> warnings = {
+        b + "run 1 has no values: run markers with nothing between them (a doubled marker?)",
+        a + "the last run, run 8, has no value for kyber_encaps, kyber_decaps (cut short?)",
+        a + "gen_a: no value in run 3, which has values of other tests",
+        a + "gen_a: 1 value line whose number could not be read",
+    };
+    std::vector<std::string> expectedLog = {
+        a +
+        "Failed to parse number from line \"average: n/a cycles/ticks\": parseNumber: parsing "
+        "\"\": invalid syntax"};
+    expectedLog.insert(expectedLog.begin(), warnings[0]);
+    expectedLog.insert(expectedLog.end(), warnings.begin() + 1, warnings.end());
+    EXPECT_EQ(messages(run), expectedLog);
+
+    const std::vector<std::string> lines = split(run.out, '\n');
+    ASSERT_EQ(lines.size(), 9U) << run.out;
+    const std::vector<std::string> notes = {
+        warnings[0] + "; " + warnings[2] + "; " + warnings[3],
+        warnings[0],
+        warnings[0],
+        warnings[0],
+        warnings[0],
+        warnings[0] + "; " + warnings[1],
+        warnings[0] + "; " + warnings[1],
+    };
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        EXPECT_EQ(split(lines[known + 1], '\t').back(), notes[known]) << lines[known + 1];
+    EXPECT_EQ(split(lines[1], '\t')[1], "8") << "n of gen_a before";
+    EXPECT_EQ(split(lines[1], '\t')[2], "9") << "runs before, the doubled marker's included";
+    EXPECT_EQ(split(lines[1], '\t')[8], "7") << "n of gen_a after";
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// A usage error: the message and the pointer to --help, status 2, nothing
+// on standard output and no time stamp (the GNU tools' form).
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LapstatCompareUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(LapstatCompareUsage, EndsWithStatusTwo) {
+    const UsageCase& c = GetParam();
+    JobPair pair(beforeJob(), afterJob());
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "BEFORE"  ? pair.before.path()
+                       : arg == "AFTER" ? pair.after.path()
+                                        : arg);
+    ToolRun run = compare(args);
+    const std::string message =
+        std::regex_replace(c.message, std::regex("BEFORE"), pair.before.path());
+    EXPECT_EQ(run.err, "lapstat-compare: " + message +
+                           "\nTry 'lapstat-compare --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitStatus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LapstatCompareUsage,
+    testing::Values(
+        UsageCase{"NoFile", {}, "missing operand"},
+        UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
+        UsageCase{"ThreeFiles", {"BEFORE", "AFTER", "third.out"}, "extra operand 'third.out'"},
+        UsageCase{"UnknownOption",
+                  {"--frobnicate", "BEFORE", "AFTER"},
+                  "unrecognized option '--frobnicate'"},
+        UsageCase{"ShortOption", {"-a", "BEFORE", "AFTER"}, "unrecognized option '-a'"},
+        UsageCase{"AlphaWithoutArgument",
+                  {"BEFORE", "AFTER", "--alpha"},
+                  "option '--alpha' requires an argument"},
+        UsageCase{"AlphaZero",
+                  {"--alpha=0", "BEFORE", "AFTER"},
+                  "invalid --alpha argument '0' (a number above 0 and below 1)"},
+        UsageCase{"AlphaOne",
+                  {"--alpha", "1", "BEFORE", "AFTER"},
+                  "invalid --alpha argument '1' (a number above 0 and below 1)"},
+        UsageCase{"AlphaNotANumber",
+                  {"--alpha=nan", "BEFORE", "AFTER"},
+                  "invalid --alpha argument 'nan' (a number above 0 and below 1)"},
+        UsageCase{"AlphaWithATail",
+                  {"--alpha=0.05x", "BEFORE", "AFTER"},
+                  "invalid --alpha argument '0.05x' (a number above 0 and below 1)"},
+        UsageCase{"AlphaEmpty",
+                  {"--alpha=", "BEFORE", "AFTER"},
+                  "invalid --alpha argument '' (a number above 0 and below 1)"},
+        UsageCase{"UnknownFormat",
+                  {"--format=csv", "BEFORE", "AFTER"},
+                  "invalid --format argument 'csv' (text or tsv)"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(LapstatCompareRun, AnswersHelpAndVersion) {
+    ToolRun help = compare({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Usage: lapstat-compare [OPTION]... BEFORE AFTER\n"))
+        << help.out;
+    EXPECT_NE(help.out.find("--alpha=A"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.exitStatus, 0);
+    ToolRun version = compare({"--version"});
+    EXPECT_TRUE(std::regex_match(
+        version.out, std::regex(R"(lapstat-compare \(opsieve-lapstat\) \d+\.\d+\.\d+\n)")))
+        << version.out;
+    EXPECT_EQ(version.exitStatus, 0);
+}
+
+// A file it refuses: one time-stamped message naming the file, status 1,
+// nothing on standard output. `which` says which of the two is bad.
+struct RefusedCase {
+    std::string name;
+    std::string contents;  // of the bad file; "" with `missing` for none
+    bool missing;
+    bool directory;
+    std::string message;  // with FILE for the bad file's path
+    bool afterIsBad = false;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LapstatCompareRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(LapstatCompareRefuses, AFileWithStatusOne) {
+    const RefusedCase& c = GetParam();
+    TempFile good(beforeJob(), "good.out");
+    TempFile bad(c.contents, "bad.out");
+    std::string path = bad.path();
+    if (c.missing)
+        path = bad.folder() + "/missing.out";
+    if (c.directory)
+        path = bad.folder();
+    ToolRun run = c.afterIsBad ? compare({good.path(), path}) : compare({path, good.path()});
+    EXPECT_EQ(messages(run),
+              std::vector<std::string>{std::regex_replace(c.message, std::regex("FILE"), path)});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LapstatCompareRefuses,
+    testing::Values(
+        RefusedCase{"Missing", "", true, false, "open FILE: no such file or directory"},
+        RefusedCase{"MissingAfter", "", true, false, "open FILE: no such file or directory", true},
+        RefusedCase{"Directory", "", false, true, "read FILE: is a directory"},
+        RefusedCase{"Empty", "", false, false, "FILE: empty file"},
+        RefusedCase{"EmptyAfter", "", false, false, "FILE: empty file", true},
+        RefusedCase{"NoRunMarker", "gen_a:\naverage: 5\n", false, false,
+                    "FILE: no run marker (a line holding \"Loop spin:\")"},
+        RefusedCase{"ALineOverTheLimit", "Loop spin: 1\n" + std::string(70000, 'x') + "\n", false,
+                    false, "FILE: line reader: line exceeds 65535 bytes: token too long"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST(LapstatCompareRun, RefusesAFileItMayNotRead) {
+    TempFile good(beforeJob(), "good.out");
+    TempFile bad(beforeJob(), "bad.out");
+    ASSERT_EQ(::chmod(bad.path().c_str(), 0), 0);
+    ToolRunOptions options;
+    options.withoutFileOverride = true;
+    ToolRun run = compare({good.path(), bad.path()}, options);
+    if (run.exitStatus == 126)
+        GTEST_SKIP() << "this process cannot give up reading every file";
+    EXPECT_EQ(messages(run),
+              std::vector<std::string>{"open " + bad.path() + ": permission denied"});
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "comparison.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+bool compared(const TestComparison& test) {
+    return test.before.n != 0 && test.after.n != 0;
+}
+
+// The direction of a difference shown: by the medians, and where they are
+// equal by U, the pairs in which the before value is the higher.
+Verdict direction(const TestComparison& test) {
+    if (test.after.median != test.before.median)
+        return test.after.median < test.before.median ? Verdict::faster : Verdict::slower;
+    const double half = static_cast<double>(test.before.n) * static_cast<double>(test.after.n) / 2;
+    if (test.rank.u == half)
+        return Verdict::none;
+    return test.rank.u > half ? Verdict::faster : Verdict::slower;
+}
+
+}  // namespace
+
+std::string_view verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::faster:
+        return "faster";
+    case Verdict::slower:
+        return "slower";
+    case Verdict::none:
+        return "~";
+    case Verdict::notCompared:
+        break;
+    }
+    return "n/a";
+}
+
+// The mean and deviation are taken over the values in input order, the
+// median and its interval over them sorted.
+TestSummary summarise(std::span<double> values, double alpha) {
+    TestSummary summary;
+    summary.n = values.size();
+    summary.mean = values.empty() ? notANumber : mean(values);
+    summary.sd = sampleStandardDeviation(values);
+    std::ranges::sort(values);
+    summary.median = values.empty() ? notANumber : median(values);
+    if (!values.empty())
+        summary.interval = medianInterval(values, alpha);
+    return summary;
+}
+
+// The rank test is given the values sorted: it sorts its own copies, which
+// then costs little (with the values in input order, a job output of 100 MB
+// against itself took 1.22 times as long; bench/RESULTS.md).
+TestComparison compareTest(std::span<double> before, std::span<double> after, double alpha) {
+    TestComparison test;
+    test.welch = welch(before, after);
+    test.before = summarise(before, alpha);
+    test.after = summarise(after, alpha);
+    test.rank = mannWhitney(before, after);
+    test.ratio = test.after.median / test.before.median;
+    test.pAdjusted = notANumber;
+    test.verdict = Verdict::notCompared;
+    return test;
+}
+
+void decideVerdicts(std::span<TestComparison> tests, double alpha) {
+    std::vector<double> p;
+    p.reserve(tests.size());
+    for (const TestComparison& test : tests)
+        p.push_back(compared(test) ? test.rank.p : notANumber);
+    const std::vector<double> adjusted = holmAdjusted(p);
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        TestComparison& test = tests[i];
+        test.pAdjusted = adjusted[i];
+        if (!compared(test))
+            test.verdict = Verdict::notCompared;
+        else if (adjusted[i] < alpha)
+            test.verdict = direction(test);
+        else
+            test.verdict = Verdict::none;
+    }
+}
+
+std::size_t comparedCount(std::span<const TestComparison> tests) {
+    return static_cast<std::size_t>(std::ranges::count_if(tests, compared));
+}

@@ -1,0 +1,138 @@
+// lapstat-compare: compares two job outputs of the Kyber speed benchmark,
+// before and after a change, test by test. Each file is read once with
+// lapstat's own line rules, keeping every accepted value with its run; for
+// each of the seven tests it shows per file the values, the median with its
+// distribution-free interval, the mean and the sample standard deviation,
+// and for the tests in both files the ratio of the medians, the Mann-Whitney
+// and Welch p-values, Holm's adjustment and a verdict. What makes a file's
+// numbers less than they seem is warned of on standard error.
+
+#include "command_line.h"
+#include "compare_report.h"
+#include "comparison.h"
+#include "job_reading.h"
+#include "job_warnings.h"
+#include "output.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const ProgramText program{
+    "lapstat-compare",
+    "Usage: lapstat-compare [OPTION]... BEFORE AFTER\n",
+    "Compares two job outputs of the Kyber speed benchmark, BEFORE and AFTER a\n"
+    "change, test by test: for each file the values, runs, median with its\n"
+    "distribution-free confidence interval, mean and sample standard deviation;\n"
+    "for each test in both files the ratio of the medians after/before, the\n"
+    "Mann-Whitney U and Welch's t p-values, the U p-values adjusted by Holm's\n"
+    "method, and a verdict: faster, slower or ~ (no difference shown). A file\n"
+    "named - is standard input.\n"
+    "\n"
+    "      --alpha=A        level of the verdicts and intervals (default 0.05):\n"
+    "                       A bounds the chance of any false verdict\n"
+    "      --format=FORMAT  text (an aligned table, the default) or tsv\n"
+    "      --values         print every accepted value with its run instead\n"
+    "      --help           display this help and exit\n"
+    "      --version        output version information and exit\n"
+    "\n"
+    "Exit status: 0 when it compared, 1 when a file is missing, unreadable or\n"
+    "empty or has no run marker, 2 on a usage error.\n",
+};
+
+enum class Format { text, tsv };
+
+struct Options {
+    double alpha = 0.05;
+    Format format = Format::text;
+    bool values = false;
+    const char* before = nullptr;
+    const char* after = nullptr;
+};
+
+enum : int { alphaOption = 1, formatOption, valuesOption };
+
+double alphaArgument(const char* text) {
+    char* end = nullptr;
+    const double alpha = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(alpha > 0 && alpha < 1))
+        usageError(program, "invalid --alpha argument '" + std::string(text) +
+                                "' (a number above 0 and below 1)");
+    return alpha;
+}
+
+Format formatArgument(const char* text) {
+    const std::string_view format(text);
+    if (format == "text")
+        return Format::text;
+    if (format == "tsv")
+        return Format::tsv;
+    usageError(program, "invalid --format argument '" + std::string(text) + "' (text or tsv)");
+}
+
+Options readCommandLine(int argc, char** argv) {
+    static const option table[] = {
+        {"alpha", required_argument, nullptr, alphaOption},
+        {"format", required_argument, nullptr, formatOption},
+        {"values", no_argument, nullptr, valuesOption},
+    };
+    Options options;
+    const int first = readOptions(argc, argv, program, table, [&](int got, const char* argument) {
+        if (got == alphaOption)
+            options.alpha = alphaArgument(argument);
+        else if (got == formatOption)
+            options.format = formatArgument(argument);
+        else if (got == valuesOption)
+            options.values = true;
+    });
+    const int operands = argc - first;
+    if (operands == 0)
+        usageError(program, "missing operand");
+    if (operands == 1)
+        usageError(program, "missing operand after '" + std::string(argv[first]) + "'");
+    if (operands > 2)
+        usageError(program, "extra operand '" + std::string(argv[first + 2]) + "'");
+    options.before = argv[first];
+    options.after = argv[first + 1];
+    return options;
+}
+
+// Reads a file and logs its warnings.
+JobValues readAndWarn(const char* path, double alpha, Log& log, std::vector<Warning>& warnings) {
+    JobValues job = readJob(path, log);
+    for (Warning& warning : jobWarnings(path, job, smallestIntervalCount(alpha))) {
+        log.line(warning.text);
+        warnings.push_back(std::move(warning));
+    }
+    return job;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log log(STDERR_FILENO);
+    const Options options = readCommandLine(argc, argv);
+    std::vector<Warning> warnings;
+    JobValues before = readAndWarn(options.before, options.alpha, log, warnings);
+    JobValues after = readAndWarn(options.after, options.alpha, log, warnings);
+
+    if (options.values) {
+        writeOut(valuesHeader);
+        writeValueRows(options.before, before, writeOut);
+        writeValueRows(options.after, after, writeOut);
+        return 0;
+    }
+
+    std::array<TestComparison, knownTestCount> tests;
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        tests[known] = compareTest(before.values(known), after.values(known), options.alpha);
+    decideVerdicts(tests, options.alpha);
+
+    const Report report{
+        options.alpha, {options.before, &before}, {options.after, &after}, tests, warnings};
+    writeOut(options.format == Format::tsv ? tsvReport(report) : textReport(report));
+    return 0;
+}

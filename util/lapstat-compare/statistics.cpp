@@ -1,0 +1,264 @@
+#include "statistics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+double countOf(std::span<const double> values) { return static_cast<double>(values.size()); }
+
+// fraction * 2^exponent; 0 where that is below the smallest double.
+double scaled(double fraction, long long exponent) {
+    return std::ldexp(fraction, static_cast<int>(std::max<long long>(exponent, INT_MIN)));
+}
+
+}  // namespace
+
+// Medians and their intervals.
+
+double median(std::span<const double> sorted) {
+    const std::size_t half = sorted.size() / 2;
+    if (sorted.size() % 2 == 1)
+        return sorted[half];
+    // Halfway between the two middle values; never overflows.
+    return std::midpoint(sorted[half - 1], sorted[half]);
+}
+
+// The interval (j, n + 1 - j) misses the median when fewer than j values
+// lie below it or fewer than j above: probability 2 P(B <= j - 1) for
+// B ~ Binomial(n, 1/2). The walk widens that mass term by term while it
+// stays within alpha. Each term P(B = k) = C(n, k) / 2^n is kept as a
+// fraction times a power of two, so that none underflows for a large n,
+// and is made from the one before as C(n, k - 1) (n - k + 1) / k: for n up
+// to about 50 every term and every sum is exact, and so is each
+// comparison with alpha.
+std::optional<MedianInterval> medianInterval(std::span<const double> sorted, double alpha) {
+    const std::size_t n = sorted.size();
+    double fraction = 1.0;  // P(B = j - 1) = fraction * 2^exponent
+    long long exponent = -static_cast<long long>(n);
+    double outside = 2.0 * scaled(fraction, exponent);
+    if (n == 0 || !(outside <= alpha))
+        return std::nullopt;
+    std::size_t j = 1;
+    while (2 * (j + 1) <= n + 1) {
+        fraction = fraction * static_cast<double>(n - j + 1) / static_cast<double>(j);
+        int shift = 0;
+        fraction = std::frexp(fraction, &shift);
+        exponent += shift;
+        const double wider = outside + 2.0 * scaled(fraction, exponent);
+        if (!(wider <= alpha))
+            break;
+        outside = wider;
+        ++j;
+    }
+    return MedianInterval{sorted[j - 1], sorted[n - j], 1.0 - outside};
+}
+
+// The interval's first pair is (1, n), missing the median with probability
+// 2 / 2^n, exactly as medianInterval reckons it.
+std::size_t smallestIntervalCount(double alpha) {
+    if (!(alpha > 0.0))
+        return std::numeric_limits<std::size_t>::max();
+    std::size_t n = 1;
+    while (!(2.0 * scaled(1.0, -static_cast<long long>(n)) <= alpha))
+        ++n;
+    return n;
+}
+
+// Mean and standard deviation.
+
+double mean(std::span<const double> values) {
+    double sum = 0.0;
+    for (double value : values)
+        sum += value;
+    return sum / countOf(values);
+}
+
+double sampleStandardDeviation(std::span<const double> values) {
+    if (values.size() < 2)
+        return notANumber;
+    const double centre = mean(values);
+    double squares = 0.0;
+    for (double value : values)
+        squares += (value - centre) * (value - centre);
+    return std::sqrt(squares / (countOf(values) - 1.0));
+}
+
+// The Mann-Whitney test.
+
+namespace {
+
+// P(U <= k) for the U of m values against n when all m + n are distinct
+// and every order of them is equally likely. ways[j][u] counts the orders
+// of i values against j that give U = u: the largest of them is either one
+// of the i, above all j (U = u - j among the rest), or one of the j (U = u
+// among the rest). Only sums of counts, so the smallest tails keep their
+// digits.
+double exactLowerTail(std::size_t m, std::size_t n, std::size_t k) {
+    const std::size_t width = k + 1;
+    std::vector<double> ways((n + 1) * width, 0.0);
+    for (std::size_t j = 0; j <= n; ++j)
+        ways[j * width] = 1.0;  // i = 0: one order, U = 0
+    for (std::size_t i = 1; i <= m; ++i)
+        for (std::size_t j = 1; j <= n; ++j)
+            // Downwards, so that ways[j][u - j] still holds the count for i - 1.
+            for (std::size_t u = k + 1; u-- > 0;)
+                ways[j * width + u] = (u >= j ? ways[j * width + u - j] : 0.0) + ways[(j - 1) * width + u];
+    double orders = 1.0;  // C(m + n, m)
+    for (std::size_t i = 1; i <= m; ++i)
+        orders = orders * static_cast<double>(n + i) / static_cast<double>(i);
+    double below = 0.0;
+    for (std::size_t u = 0; u <= k; ++u)
+        below += ways[n * width + u];
+    return below / orders;
+}
+
+}  // namespace
+
+RankTest mannWhitney(std::span<const double> before, std::span<const double> after) {
+    if (before.empty() || after.empty())
+        return {notANumber, notANumber, false};
+    std::vector<double> b(before.begin(), before.end());
+    std::vector<double> a(after.begin(), after.end());
+    std::sort(b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+
+    // Through both in ascending order, a group of equal values at a time:
+    // each of them has the mean of the ranks the group spans.
+    double rankSum = 0.0;  // of the before values
+    double tieTerm = 0.0;  // the sum of t^3 - t over groups of t equal values
+    std::size_t ranked = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < b.size() || j < a.size()) {
+        const bool beforeFirst = j == a.size() || (i < b.size() && b[i] < a[j]);
+        const double value = beforeFirst ? b[i] : a[j];
+        const std::size_t fromBefore = i;
+        while (i < b.size() && b[i] == value)
+            ++i;
+        const std::size_t fromAfter = j;
+        while (j < a.size() && a[j] == value)
+            ++j;
+        const auto group = static_cast<double>(i - fromBefore + j - fromAfter);
+        rankSum += static_cast<double>(i - fromBefore) * (static_cast<double>(ranked) + (group + 1.0) / 2.0);
+        tieTerm += group * group * group - group;
+        ranked += i - fromBefore + j - fromAfter;
+    }
+
+    const double m = countOf(before);
+    const double n = countOf(after);
+    const double u = rankSum - m * (m + 1.0) / 2.0;
+    const double larger = std::max(u, m * n - u);
+    if (before.size() <= 50 && after.size() <= 50 && tieTerm == 0.0) {
+        const auto k = static_cast<std::size_t>(m * n - larger);
+        return {u, std::min(1.0, 2.0 * exactLowerTail(before.size(), after.size(), k)), true};
+    }
+    const double total = m + n;
+    const double sigma = std::sqrt(m * n / 12.0 * ((total + 1.0) - tieTerm / (total * (total - 1.0))));
+    if (sigma == 0.0)  // every value the same
+        return {u, 1.0, false};
+    const double z = (larger - m * n / 2.0 - 0.5) / sigma;
+    return {u, std::min(1.0, std::erfc(z / std::sqrt(2.0))), false};
+}
+
+// Welch's t test.
+
+namespace {
+
+// The continued fraction of I_x(a, b) (Numerical Recipes, betacf), by
+// Lentz's method; it converges quickly for x < (a + 1) / (a + b + 2).
+double betaContinuedFraction(double a, double b, double x) {
+    constexpr double tolerance = 1e-15;
+    constexpr int maxSteps = 1000000;
+    // Keeps a denominator off zero.
+    auto offZero = [](double v) { return std::fabs(v) < 1e-300 ? 1e-300 : v; };
+    double d = 1.0 / offZero(1.0 - (a + b) * x / (a + 1.0));
+    double c = 1.0;
+    double fraction = d;
+    // Takes in the next term, num / (1 + ...); returns the factor it
+    // changed the fraction by.
+    auto step = [&](double num) {
+        d = 1.0 / offZero(1.0 + num * d);
+        c = offZero(1.0 + num / c);
+        fraction *= c * d;
+        return c * d;
+    };
+    for (int s = 1; s <= maxSteps; ++s) {
+        const double k = s;
+        step(k * (b - k) * x / ((a + 2.0 * k - 1.0) * (a + 2.0 * k)));
+        const double factor = step(-(a + k) * (a + b + k) * x / ((a + 2.0 * k) * (a + 2.0 * k + 1.0)));
+        if (std::fabs(factor - 1.0) < tolerance)
+            break;
+    }
+    return fraction;
+}
+
+// I_x(a, b), with y = 1 - x given by the caller, who can often compute it
+// without the cancellation of 1 - x.
+double incompleteBeta(double a, double b, double x, double y) {
+    if (!(a > 0.0 && b > 0.0 && x >= 0.0 && y >= 0.0))
+        return notANumber;
+    if (x == 0.0)
+        return 0.0;
+    if (y == 0.0)
+        return 1.0;
+    const double logBeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+    const double front = std::exp(a * std::log(x) + b * std::log(y) - logBeta);
+    if (x < (a + 1.0) / (a + b + 2.0))
+        return front * betaContinuedFraction(a, b, x) / a;
+    return 1.0 - front * betaContinuedFraction(b, a, y) / b;
+}
+
+}  // namespace
+
+double regularizedIncompleteBeta(double a, double b, double x) {
+    return x > 1.0 ? notANumber : incompleteBeta(a, b, x, 1.0 - x);
+}
+
+WelchTest welch(std::span<const double> before, std::span<const double> after) {
+    if (before.size() < 2 || after.size() < 2)
+        return {notANumber, notANumber, notANumber};
+    const double m = countOf(before);
+    const double n = countOf(after);
+    const double sdBefore = sampleStandardDeviation(before);
+    const double sdAfter = sampleStandardDeviation(after);
+    const double shareBefore = sdBefore * sdBefore / m;  // the variances of the two means
+    const double shareAfter = sdAfter * sdAfter / n;
+    const double spread = shareBefore + shareAfter;
+    if (spread == 0.0)
+        return {notANumber, notANumber, notANumber};
+    const double t = (mean(before) - mean(after)) / std::sqrt(spread);
+    // Welch-Satterthwaite, written in the shares of the spread so that
+    // neither squares overflow nor underflow.
+    const double fb = shareBefore / spread;
+    const double fa = shareAfter / spread;
+    const double df = 1.0 / (fb * fb / (m - 1.0) + fa * fa / (n - 1.0));
+    // P(|T| >= |t|) = I_{df / (df + t^2)}(df / 2, 1 / 2).
+    const double t2 = t * t;
+    return {t, df, incompleteBeta(df / 2.0, 0.5, df / (df + t2), t2 / (df + t2))};
+}
+
+// Holm's adjustment.
+
+std::vector<double> holmAdjusted(std::span<const double> p) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        if (!std::isnan(p[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return p[x] < p[y]; });
+    // The k-th smallest of m p-values is multiplied by m - k + 1; no
+    // adjusted value is below the one of a smaller p.
+    std::vector<double> adjusted(p.begin(), p.end());
+    const auto family = static_cast<double>(order.size());
+    double floor = 0.0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        floor = std::max(floor, std::min(1.0, (family - static_cast<double>(k)) * p[order[k]]));
+        adjusted[order[k]] = floor;
+    }
+    return adjusted;
+}
