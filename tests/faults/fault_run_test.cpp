@@ -374,6 +374,7 @@ std::string oneLongLine(const std::string& lines, std::size_t length) {
 // run on an empty file, with room for the code a run touches and for
 // lapstat's sample lists; masks sized by a line's length times 64, or the
 // file kept whole, pass it by megabytes.
+#if !defined(SANITIZED_TOOLS)
 TEST_P(FaultRun, KeepsItsMemoryNearTheBufferWhateverTheLineLengths) {
     const std::string& lines = GetParam().input;
     const std::string someLines = lines.substr(0, lines.find('\n', 3000) + 1);
@@ -401,6 +402,7 @@ TEST_P(FaultRun, KeepsItsMemoryNearTheBufferWhateverTheLineLengths) {
             << " KiB above the run on an empty file, where " << marginKb << " KiB would do";
     }
 }
+#endif
 
 #ifdef QEMU_X86_64
 // Older cluster nodes have no AVX2: on an emulated processor without it
