@@ -1,0 +1,280 @@
+#include "isa_reading.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isWordByte(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && !isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// The position after the address, its colon and the raw bytes, or npos when
+// the line does not start that way.
+std::size_t instructionStart(std::string_view line) {
+    std::size_t pos = skipBlanks(line, 0);
+    const std::size_t address = pos;
+    while (pos < line.size() && isHexDigit(line[pos]))
+        ++pos;
+    if (pos == address || pos + 1 >= line.size() || line[pos] != ':' || !isBlank(line[pos + 1]))
+        return std::string_view::npos;
+    pos = skipBlanks(line, pos + 1);
+    while (pos + 1 < line.size() && isHexDigit(line[pos]) && isHexDigit(line[pos + 1]) &&
+           (pos + 2 == line.size() || isBlank(line[pos + 2])))
+        pos = skipBlanks(line, pos + 2);
+    return pos;
+}
+
+// The number after a register's name ("xmm17" -> 17), or -1.
+int registerNumber(std::string_view word, std::string_view name) {
+    if (!word.starts_with(name) || word.size() == name.size() || word.size() > name.size() + 2)
+        return -1;
+    int n = 0;
+    for (char c : word.substr(name.size())) {
+        if (!isDigit(c))
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// What the operands say about the form.
+struct OperandMarks {
+    bool evex = false;    // an EVEX-only operand feature
+    bool zmm = false;     // a 512-bit register or memory operand
+    bool ymm = false;
+    bool xmm = false;
+    bool mmx = false;
+    bool attMemory = false;  // a memory operand in AT&T syntax: (...)
+    bool memory = false;     // a memory operand in either syntax
+};
+
+void markWord(std::string_view word, OperandMarks& marks) {
+    if (registerNumber(word, "zmm") >= 0 || word == "ZMMWORD") {
+        marks.zmm = true;
+    } else if (int n = registerNumber(word, "ymm"); n >= 0 || word == "YMMWORD") {
+        marks.ymm = true;
+        marks.evex |= n >= 16;
+    } else if (int m = registerNumber(word, "xmm"); m >= 0) {
+        marks.xmm = true;
+        marks.evex |= m >= 16;
+    } else if (registerNumber(word, "mm") >= 0) {
+        marks.mmx = true;
+    } else {
+        // a mask register, or Intel syntax's embedded broadcast
+        const bool maskRegister =
+            word.size() == 2 && word[0] == 'k' && word[1] >= '0' && word[1] <= '7';
+        marks.evex |= maskRegister || word == "BCST";
+    }
+}
+
+// {z}, {1to8}, {rn-sae}, {sae}, {%k1}, {k1}
+bool isEvexDecoration(std::string_view inside) {
+    return inside == "z" || inside.starts_with("1to") || inside.ends_with("sae") ||
+           inside.starts_with("%k") || inside.starts_with("k");
+}
+
+// Reads the operands up to a symbol name (<...>) or a comment (#), whose
+// words are not registers.
+OperandMarks readOperands(std::string_view operands) {
+    OperandMarks marks;
+    std::size_t pos = 0;
+    while (pos < operands.size()) {
+        char c = operands[pos];
+        if (c == '<' || c == '#')
+            break;
+        if (c == '{') {
+            const std::size_t close = std::min(operands.find('}', pos), operands.size());
+            marks.evex |= isEvexDecoration(operands.substr(pos + 1, close - pos - 1));
+            pos = close + 1;
+            continue;
+        }
+        if (c == '(')
+            marks.attMemory = marks.memory = true;
+        if (c == '[')
+            marks.memory = true;
+        if (isWordByte(c)) {
+            std::size_t end = pos;
+            while (end < operands.size() && isWordByte(operands[end]))
+                ++end;
+            markWord(operands.substr(pos, end - pos), marks);
+            pos = end;
+            continue;
+        }
+        ++pos;
+    }
+    return marks;
+}
+
+bool isEmpty(const ExtensionPair& pair) {
+    return pair[0] == Extension::none;
+}
+
+bool has(const IsaEntry& entry, std::uint8_t flag) {
+    return (entry.flags & flag) != 0;
+}
+
+// rex, rex.W, rex.WRXB, ..., and the table's prefixes.
+bool isPrefix(std::string_view word, const IsaTable& table) {
+    if (word.starts_with("rex"))
+        return true;
+    const IsaEntry* entry = table.find(word);
+    return entry != nullptr && has(*entry, IsaEntry::prefix);
+}
+
+// The form of an instruction its operands show, and whether its EVEX form
+// is the 512-bit one (no AVX512VL).
+struct FormReading {
+    IsaForm form = IsaForm::gpr;
+    bool fullLength = false;
+};
+
+FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
+                   InstructionText::Pseudo pseudo) {
+    const bool attMemoryIsEvex = has(entry, IsaEntry::suffixedVexMemory) && marks.attMemory;
+    const bool evexMarked = marks.evex || marks.zmm || has(entry, IsaEntry::vexMarked) ||
+                            attMemoryIsEvex;
+    const bool evex = pseudo == InstructionText::Pseudo::evex ||
+                      (pseudo != InstructionText::Pseudo::vex && evexMarked);
+    FormReading reading;
+    reading.fullLength = marks.zmm || attMemoryIsEvex;
+    if (evex && !isEmpty(entry.evex))
+        reading.form = IsaForm::evex;
+    else if (marks.ymm || marks.zmm)
+        reading.form = IsaForm::ymm;
+    else if (marks.xmm)
+        reading.form = IsaForm::xmm;
+    else if (marks.mmx)
+        reading.form = IsaForm::mmx;
+    // A form the operands do not show: the mnemonic's first one (kmovw's
+    // %k registers, vzeroupper's none).
+    for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex}) {
+        if (!isEmpty(entry.form(reading.form)))
+            break;
+        reading.form = f;
+    }
+    return reading;
+}
+
+// What a form needs, its memory variant's own where that differs.
+ExtensionPair formNeeds(const IsaEntry& entry, IsaForm form, bool memory) {
+    if (has(entry, IsaEntry::memoryDiffers) && memory) {
+        auto memoryForm = std::ranges::find_if(isaMemoryForms, [&](const IsaMemoryForm& m) {
+            return m.mnemonic == entry.mnemonic && m.form == form;
+        });
+        if (memoryForm != isaMemoryForms.end())
+            return memoryForm->needs;
+    }
+    return entry.form(form);
+}
+
+}  // namespace
+
+InstructionText readInstruction(std::string_view line, const IsaTable& table) {
+    InstructionText text;
+    std::size_t pos = instructionStart(line);
+    if (pos == std::string_view::npos || pos == line.size())
+        return text;
+    if (line.substr(pos).starts_with("file format "))
+        return text;  // the header of a file whose name is hexadecimal
+    std::string_view lastPrefix;
+    while (pos < line.size()) {
+        const std::size_t end = wordEnd(line, pos);
+        const std::string_view word = line.substr(pos, end - pos);
+        const std::size_t next = skipBlanks(line, end);
+        if (word.starts_with('{') && word.ends_with('}')) {
+            if (word == "{vex}" || word == "{vex3}")
+                text.pseudo = InstructionText::Pseudo::vex;
+            else if (word == "{evex}")
+                text.pseudo = InstructionText::Pseudo::evex;
+        } else if (isPrefix(word, table)) {
+            lastPrefix = word;
+        } else {
+            // Relocation lines (R_X86_64_PLT32) are no instructions.
+            if (word.front() >= 'A' && word.front() <= 'Z')
+                return text;
+            // jne,pt; fneni(8087 only); but (bad) whole
+            text.mnemonic = word.substr(0, std::min(word.find(','), word.find('(', 1)));
+            text.operands = line.substr(next);
+            return text;
+        }
+        pos = next;
+    }
+    text.mnemonic = lastPrefix;
+    return text;
+}
+
+IsaTable::IsaTable() : slots_(8192, 0) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < isaEntries.size(); ++i) {
+        std::size_t slot = hash(isaEntries[i].mnemonic) & mask;
+        while (slots_[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+}
+
+// FNV-1a.
+std::uint64_t IsaTable::hash(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return h;
+}
+
+const IsaEntry* IsaTable::find(std::string_view mnemonic) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash(mnemonic) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const IsaEntry& entry = isaEntries[slots_[slot] - 1];
+        if (entry.mnemonic == mnemonic)
+            return &entry;
+    }
+    return nullptr;
+}
+
+IsaNeeds IsaTable::needs(const InstructionText& instruction) const {
+    IsaNeeds needs;
+    if (instruction.mnemonic.starts_with("rex")) {
+        needs.extensions[0] = Extension::base;
+        needs.known = true;
+        return needs;
+    }
+    const IsaEntry* entry = find(instruction.mnemonic);
+    if (entry == nullptr)
+        return needs;
+    needs.known = true;
+
+    const OperandMarks marks = readOperands(instruction.operands);
+    const FormReading reading = formOf(*entry, marks, instruction.pseudo);
+    const ExtensionPair pair = formNeeds(*entry, reading.form, marks.memory);
+    needs.extensions[0] = pair[0];
+    needs.extensions[1] = pair[1];
+    if (reading.form == IsaForm::evex && has(*entry, IsaEntry::evexVectorLength) &&
+        !reading.fullLength && (marks.xmm || marks.ymm))
+        needs.extensions[2] = Extension::avx512vl;
+    return needs;
+}
