@@ -33,6 +33,15 @@ std::size_t wordEnd(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+// The mnemonic in objdump's word: jne,pt gives jne, fneni(8087 only) gives
+// fneni, (bad) stays whole.
+std::string_view mnemonicOf(std::string_view word) {
+    for (std::size_t i = 1; i < word.size(); ++i)
+        if (word[i] == ',' || word[i] == '(')
+            return word.substr(0, i);
+    return word;
+}
+
 // The position after the address, its colon and the raw bytes, or npos when
 // the line does not start that way.
 std::size_t instructionStart(std::string_view line) {
@@ -138,12 +147,11 @@ bool has(const IsaEntry& entry, std::uint8_t flag) {
     return (entry.flags & flag) != 0;
 }
 
-// rex, rex.W, rex.WRXB, ..., and the table's prefixes.
-bool isPrefix(std::string_view word, const IsaTable& table) {
-    if (word.starts_with("rex"))
-        return true;
-    const IsaEntry* entry = table.find(word);
-    return entry != nullptr && has(*entry, IsaEntry::prefix);
+// An entry whose one form all operands give: no need to read them.
+bool hasOneForm(const IsaEntry& entry) {
+    const int forms = !isEmpty(entry.gpr) + !isEmpty(entry.mmx) + !isEmpty(entry.xmm) +
+                      !isEmpty(entry.ymm) + !isEmpty(entry.evex);
+    return forms == 1 && !has(entry, IsaEntry::memoryDiffers | IsaEntry::evexVectorLength);
 }
 
 // The form of an instruction its operands show, and whether its EVEX form
@@ -202,6 +210,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
     if (line.substr(pos).starts_with("file format "))
         return text;  // the header of a file whose name is hexadecimal
     std::string_view lastPrefix;
+    const IsaEntry* lastPrefixEntry = nullptr;
     while (pos < line.size()) {
         const std::size_t end = wordEnd(line, pos);
         const std::string_view word = line.substr(pos, end - pos);
@@ -211,20 +220,28 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.pseudo = InstructionText::Pseudo::vex;
             else if (word == "{evex}")
                 text.pseudo = InstructionText::Pseudo::evex;
-        } else if (isPrefix(word, table)) {
-            lastPrefix = word;
+        } else if (word.starts_with("rex")) {
+            lastPrefix = word;  // rex, rex.W, rex.WRXB, ...
+            lastPrefixEntry = nullptr;
         } else {
             // Relocation lines (R_X86_64_PLT32) are no instructions.
             if (word.front() >= 'A' && word.front() <= 'Z')
                 return text;
-            // jne,pt; fneni(8087 only); but (bad) whole
-            text.mnemonic = word.substr(0, std::min(word.find(','), word.find('(', 1)));
-            text.operands = line.substr(next);
-            return text;
+            const std::string_view mnemonic = mnemonicOf(word);
+            const IsaEntry* entry = table.find(mnemonic);
+            if (entry == nullptr || !has(*entry, IsaEntry::prefix)) {
+                text.mnemonic = mnemonic;
+                text.operands = line.substr(next);
+                text.entry = entry;
+                return text;
+            }
+            lastPrefix = word;
+            lastPrefixEntry = entry;
         }
         pos = next;
     }
     text.mnemonic = lastPrefix;
+    text.entry = lastPrefixEntry;
     return text;
 }
 
@@ -258,23 +275,26 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic) const {
 
 IsaNeeds IsaTable::needs(const InstructionText& instruction) const {
     IsaNeeds needs;
-    if (instruction.mnemonic.starts_with("rex")) {
-        needs.extensions[0] = Extension::base;
-        needs.known = true;
+    const IsaEntry* entry = instruction.entry;
+    if (entry == nullptr) {
+        needs.known = instruction.mnemonic.starts_with("rex");  // a rex prefix alone
+        needs.extensions[0] = needs.known ? Extension::base : Extension::none;
         return needs;
     }
-    const IsaEntry* entry = find(instruction.mnemonic);
-    if (entry == nullptr)
-        return needs;
     needs.known = true;
-
+    // Most instructions have one form (mov, add, call): their operands need
+    // not be read, which halves the time of a listing's reading.
+    if (hasOneForm(*entry)) {
+        const IsaForm only = formOf(*entry, OperandMarks{}, instruction.pseudo).form;
+        needs.extensions = {entry->form(only)[0], entry->form(only)[1], Extension::none};
+        return needs;
+    }
     const OperandMarks marks = readOperands(instruction.operands);
     const FormReading reading = formOf(*entry, marks, instruction.pseudo);
     const ExtensionPair pair = formNeeds(*entry, reading.form, marks.memory);
-    needs.extensions[0] = pair[0];
-    needs.extensions[1] = pair[1];
-    if (reading.form == IsaForm::evex && has(*entry, IsaEntry::evexVectorLength) &&
-        !reading.fullLength && (marks.xmm || marks.ymm))
-        needs.extensions[2] = Extension::avx512vl;
+    const bool vectorLength = reading.form == IsaForm::evex &&
+                              has(*entry, IsaEntry::evexVectorLength) && !reading.fullLength &&
+                              (marks.xmm || marks.ymm);
+    needs.extensions = {pair[0], pair[1], vectorLength ? Extension::avx512vl : Extension::none};
     return needs;
 }

@@ -16,6 +16,7 @@ struct InstructionText {
     std::string_view mnemonic;  // empty: the line holds no instruction
     std::string_view operands;  // the rest of the line, comment included
     enum class Pseudo : std::uint8_t { none, vex, evex } pseudo = Pseudo::none;
+    const IsaEntry* entry = nullptr;  // the mnemonic's, or nullptr (a rex prefix, unknown)
 };
 
 class IsaTable;
