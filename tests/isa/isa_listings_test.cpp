@@ -83,7 +83,7 @@ ListingCounts countListing(const std::string& text) {
         const InstructionText instruction = readInstruction(line, table());
         if (instruction.mnemonic.empty())
             continue;
-        const IsaNeeds needs = table().needs(instruction);
+        const IsaNeeds needs = isaNeeds(instruction);
         if (!needs.known)
             counts.unknown.insert(std::string(instruction.mnemonic));
         counts.all.add(needs);
@@ -244,14 +244,14 @@ TEST(IsaListings, KnowEveryMnemonicOfTheSystemLibraries) {
             const InstructionText ia = readInstruction(a, table());
             if (ia.mnemonic.empty())
                 continue;
-            const IsaNeeds na = table().needs(ia);
+            const IsaNeeds na = isaNeeds(ia);
             if (!na.known && ia.mnemonic != "(bad)" && ia.mnemonic != ".byte")
                 unknown.insert(std::string(ia.mnemonic));
             ++instructions;
             InstructionText ib;
             while (ib.mnemonic.empty() && std::getline(intelLines, b))
                 ib = readInstruction(b, table());
-            const IsaNeeds nb = table().needs(ib);
+            const IsaNeeds nb = isaNeeds(ib);
             if (nb.extensions != na.extensions || nb.known != na.known) {
                 if (differing++ < 5)
                     ADD_FAILURE() << library << ": AT&T and Intel differ:\n" << a << "\n" << b;

@@ -91,7 +91,7 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
 
 // The names of what a line needs, in order, or "unknown".
 std::vector<std::string> needsOf(const std::string& line) {
-    const IsaNeeds needs = table().needs(readInstruction(line, table()));
+    const IsaNeeds needs = isaNeeds(readInstruction(line, table()));
     if (!needs.known)
         return {"unknown"};
     std::vector<std::string> names;

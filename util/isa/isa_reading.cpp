@@ -149,9 +149,10 @@ bool has(const IsaEntry& entry, std::uint8_t flag) {
 
 // An entry whose one form all operands give: no need to read them.
 bool hasOneForm(const IsaEntry& entry) {
-    const int forms = !isEmpty(entry.gpr) + !isEmpty(entry.mmx) + !isEmpty(entry.xmm) +
-                      !isEmpty(entry.ymm) + !isEmpty(entry.evex);
-    return forms == 1 && !has(entry, IsaEntry::memoryDiffers | IsaEntry::evexVectorLength);
+    const std::array<const ExtensionPair*, 5> forms = {&entry.gpr, &entry.mmx, &entry.xmm,
+                                                        &entry.ymm, &entry.evex};
+    return std::ranges::count_if(forms, [](const ExtensionPair* f) { return !isEmpty(*f); }) == 1 &&
+           !has(entry, IsaEntry::memoryDiffers | IsaEntry::evexVectorLength);
 }
 
 // The form of an instruction its operands show, and whether its EVEX form
@@ -273,7 +274,7 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic) const {
     return nullptr;
 }
 
-IsaNeeds IsaTable::needs(const InstructionText& instruction) const {
+IsaNeeds isaNeeds(const InstructionText& instruction) {
     IsaNeeds needs;
     const IsaEntry* entry = instruction.entry;
     if (entry == nullptr) {

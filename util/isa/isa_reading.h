@@ -45,14 +45,15 @@ public:
     // The entry of a mnemonic, or nullptr.
     const IsaEntry* find(std::string_view mnemonic) const;
 
-    // What the instruction needs, its form read from the operands: a zmm
-    // register, a mask register (%k0-%k7, {%k1}), {z}, xmm or ymm 16-31, an
-    // embedded broadcast ({1to8}, Intel's BCST) or rounding ({rn-sae},
-    // {sae}) make it EVEX; otherwise the widest register named decides.
-    IsaNeeds needs(const InstructionText& instruction) const;
 
 private:
     static std::uint64_t hash(std::string_view text);
 
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
 };
+
+// What the instruction needs, its form read from the operands: a zmm
+// register, a mask register (%k0-%k7, {%k1}), {z}, xmm or ymm 16-31, an
+// embedded broadcast ({1to8}, Intel's BCST) or rounding ({rn-sae}, {sae})
+// make it EVEX; otherwise the widest register named decides.
+IsaNeeds isaNeeds(const InstructionText& instruction);
