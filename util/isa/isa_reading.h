@@ -45,7 +45,6 @@ public:
     // The entry of a mnemonic, or nullptr.
     const IsaEntry* find(std::string_view mnemonic) const;
 
-
 private:
     static std::uint64_t hash(std::string_view text);
 
