@@ -4,11 +4,9 @@
 //     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
 
 #include "benchmark_rules.h"
-#include "benchmark_scan.h"
-#include "census.h"
 #include "listing_rules.h"
-#include "listing_scan.h"
 #include "log.h"
+#include "plain_classifier.h"
 #include "sample_lines.h"
 #include "simd_instructions.h"
 #include "utf8.h"
@@ -145,10 +143,10 @@ void BM_handleBenchmarkLine(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Timings timings;  // fresh sample lists: their growth is no per-line cost
-        BenchmarkReader reader(timings, log);
+        BenchmarkLineHandler handler(timings, log);
         state.ResumeTiming();
         for (const std::string& line : lines)
-            reader.handleLine(line);
+            handler.handleLine(line);
         benchmark::DoNotOptimize(timings);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
@@ -169,10 +167,10 @@ void BM_benchmarkScanner(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Timings timings;
-        BenchmarkReader reader(timings, log);
+        BenchmarkLineHandler handler(timings, log);
         state.ResumeTiming();
         for (const std::string& block : blocks)
-            scanner.handleLines(block, reader);
+            scanner.handleLines(block, handler);
         benchmark::DoNotOptimize(timings);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));

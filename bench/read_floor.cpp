@@ -7,7 +7,9 @@
 // buffer doubles only when one line fills it, up to 65,536 bytes. The only
 // look at the bytes is the search for the last line feed of each read, which
 // says where the unfinished line begins. Ends with status 1 on a read error
-// or a line over the limit, as the tools do.
+// or a line over the limit, as the tools do. The rule is LineReader::fetch's
+// (line_reader.cpp), written out here so that nothing else runs: a change
+// there is made here too.
 
 #include "frame.h"
 #include "line_reader.h"

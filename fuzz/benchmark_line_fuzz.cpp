@@ -7,10 +7,10 @@
 // whole input goes through the block scan: the same state and log again.
 
 #include "benchmark_rules.h"
-#include "benchmark_scan.h"
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "plain_benchmark_rules.h"
+#include "plain_classifier.h"
 #include "quote.h"
 #include "utf8.h"
 
@@ -27,17 +27,17 @@ using plain::sameBits;
 
 // What one line may change, seen from outside.
 struct Snapshot {
-    double count;
-    std::string lastTest;
+    double runCount;
+    std::string currentLabel;
     std::array<std::size_t, knownTestCount> sampleCounts;
     std::size_t labelCount;
-    double currentSum;  // under lastTest
+    double currentSum;  // under currentLabel
 
-    Snapshot(const Timings& t, const BenchmarkReader& handler)
-        : count(t.count),
-          lastTest(handler.lastTest()),
+    Snapshot(const Timings& t, const BenchmarkLineHandler& handler)
+        : runCount(t.runCount),
+          currentLabel(handler.currentLabel()),
           labelCount(t.otherSums.size()),
-          currentSum(plain::sumUnder(t, handler.lastTest())) {
+          currentSum(plain::sumUnder(t, handler.currentLabel())) {
         for (std::size_t i = 0; i < knownTestCount; ++i)
             sampleCounts[i] = t.tests[i].samples.size();
     }
@@ -75,35 +75,35 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
         if (grown == 1) {
             double value = after.tests[i].samples.back();
             check(std::isfinite(value) && !std::signbit(value), "a value is finite, not negative");
-            check(now.lastTest == knownLabels[i], "a value goes to the current label's list");
+            check(now.currentLabel == knownLabels[i], "a value goes to the current label's list");
         }
     }
     const bool valueTaken = grownLists == 1 || after.otherSums.size() > before.labelCount;
 
     if (contains(line, "Loop spin:")) {
-        check(after.count == before.count + 1.0, "a run marker counts one run");
-        check(!valueTaken && messages.empty() && now.lastTest == before.lastTest,
+        check(after.runCount == before.runCount + 1.0, "a run marker counts one run");
+        check(!valueTaken && messages.empty() && now.currentLabel == before.currentLabel,
               "a run marker changes nothing else");
         return;
     }
-    check(after.count == before.count, "only a run marker counts a run");
+    check(after.runCount == before.runCount, "only a run marker counts a run");
     if (contains(line, "average:")) {
-        check(now.lastTest == before.lastTest, "a value line keeps the label");
+        check(now.currentLabel == before.currentLabel, "a value line keeps the label");
         if (!messages.empty()) {
             checkRejection(line, messages);
             check(!valueTaken && sameBits(now.currentSum, before.currentSum),
                   "a rejected value changes nothing");
-        } else if (knownTestIndex(now.lastTest) != knownTestCount) {
+        } else if (knownTestIndex(now.currentLabel) != knownTestCount) {
             check(grownLists == 1, "an accepted value joins the known label's list");
         }
         return;
     }
     check(grownLists == 0 && messages.empty(), "only a value line takes a value or logs");
-    if (now.lastTest != before.lastTest) {
+    if (now.currentLabel != before.currentLabel) {
         check(!contains(line, "median:"), "a median line keeps the label");
-        check(now.lastTest == trimWhiteSpace(line), "the label is the trimmed line");
-        check(now.lastTest.ends_with(':'), "a label ends with a colon");
-        check(!contains(now.lastTest, "average") && !contains(now.lastTest, "median"),
+        check(now.currentLabel == trimWhiteSpace(line), "the label is the trimmed line");
+        check(now.currentLabel.ends_with(':'), "a label ends with a colon");
+        check(!contains(now.currentLabel, "average") && !contains(now.currentLabel, "median"),
               "a label names no average or median");
     }
 }
@@ -116,11 +116,11 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
 void checkBlocks(std::string_view input, LogCapture& capture) {
     capture.clear();
     Timings byLine;
-    BenchmarkReader handler(byLine, capture.log());
-    plain::Reader reader;
-    plain::takeLineByLine(input, handler, reader);
+    BenchmarkLineHandler handler(byLine, capture.log());
+    plain::LineHandler plainRules;
+    plain::takeLineByLine(input, handler, plainRules);
     const std::vector<std::string> expected = capture.messages();
-    check(plain::difference(byLine, handler.lastTest(), reader).empty(),
+    check(plain::difference(byLine, handler.currentLabel(), plainRules).empty(),
           "the line handler agrees with the plain rules");
 
     // The masks made byte by byte, by the vector classifier, and none (the
@@ -130,14 +130,14 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
     for (Classifier<BenchmarkClasses> classify : classifiers) {
         capture.clear();
         Timings byBlock;
-        BenchmarkReader blockHandler(byBlock, capture.log());
+        BenchmarkLineHandler blockHandler(byBlock, capture.log());
         BenchmarkScanner scanner(classify);
         std::size_t feed = input.find('\n', input.size() / 2);
         std::size_t cut = feed == std::string_view::npos ? input.size() : feed + 1;
         scanner.handleLines(input.substr(0, cut), blockHandler);
         scanner.handleLines(input.substr(cut), blockHandler);
         check(capture.messages() == expected, "the block scan logs as the lines one by one");
-        check(plain::difference(byBlock, blockHandler.lastTest(), reader).empty(),
+        check(plain::difference(byBlock, blockHandler.currentLabel(), plainRules).empty(),
               "the block scan agrees with the plain rules");
     }
 }
@@ -147,8 +147,8 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static LogCapture capture;
     Timings timings;
-    BenchmarkReader handler(timings, capture.log());
-    plain::Reader reader;
+    BenchmarkLineHandler handler(timings, capture.log());
+    plain::LineHandler plainRules;
     const std::string_view whole(reinterpret_cast<const char*>(data), size);
     std::string_view input = whole;
     while (!input.empty()) {
@@ -163,10 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkLine(line, before, timings, Snapshot(timings, handler), messages);
         checkSumsMatchLists(timings);
 
-        std::optional<std::string> message = reader.take(line);
+        std::optional<std::string> message = plainRules.take(line);
         check(messages == (message ? std::vector<std::string>{*message} : std::vector<std::string>{}),
               "the log agrees with the plain rules");
-        check(plain::difference(timings, handler.lastTest(), reader).empty(),
+        check(plain::difference(timings, handler.currentLabel(), plainRules).empty(),
               "the state agrees with the plain rules");
     }
     checkBlocks(whole, capture);

@@ -5,12 +5,11 @@
 // classifier this processor runs: the same counts and the same log as the
 // line handler gives line by line.
 
-#include "census.h"
-#include "fuzz_support.h"
 #include "block_lines.h"
+#include "fuzz_support.h"
 #include "line_reader.h"
 #include "listing_rules.h"
-#include "listing_scan.h"
+#include "plain_classifier.h"
 
 #include <algorithm>
 #include <cstdint>

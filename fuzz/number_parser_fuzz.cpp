@@ -5,7 +5,6 @@
 // nearest double too.
 
 #include "fuzz_support.h"
-#include "number_parser.h"
 #include "number_text.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 
 #include "append_utf8.h"
 #include "fuzz_support.h"
+#include "printable_ranges.h"
 #include "quote.h"
 #include "utf8.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Lmod module file that cmake --install writes: installed into a
 # temporary prefix, loaded by Lmod in a clean shell, it puts that prefix's
-# opsieve on the PATH and its manual page on the MANPATH; unloaded, neither.
+# opsieve and opsieve-functions on the PATH and their manual pages on the
+# MANPATH; unloaded, neither.
 # Usage: module_test.sh CMAKE BUILD_DIR EXAMPLES
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -31,6 +32,9 @@ env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb bash --noprofile --norc -c
   command -v opsieve
   man -w opsieve
   (cd "$3" && opsieve kernel.txt 2>/dev/null)
+  command -v opsieve-functions
+  man -w opsieve-functions
+  (cd "$3" && opsieve-functions kernel-no-raw.txt)
   module unload opsieve-lapstat
   command -v opsieve || echo "unloaded"
 ' bash "$lmod_init" "$prefix" "$examples" >"$work/out" 2>"$work/err" ||
@@ -42,6 +46,9 @@ expected=$work/expected
   echo "$prefix/bin/opsieve"
   echo "$prefix/share/man/man1/opsieve.1"
   cat "$examples/kernel.txt.expected"
+  echo "$prefix/bin/opsieve-functions"
+  echo "$prefix/share/man/man1/opsieve-functions.1"
+  cat "$examples/kernel-no-raw.txt.functions.expected"
   echo "unloaded"
 } >"$expected"
 diff -u "$expected" "$work/out" || fail "not what the loaded module should give"

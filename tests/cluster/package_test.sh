@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The .deb and .rpm that CPack makes of this build: their fields, their
-# files (both tools, both manual pages, the README and the module file, all
-# under /usr), their architecture, a dependency on the C library alone
-# (none for static tools), the .deb's opsieve, unpacked into a temporary
-# root, at work (through the emulator, in a cross build), and what lintian
+# files (the three tools, their manual pages, the README and the module
+# file, all under /usr), their architecture, a dependency on the C library
+# alone (none for static tools), the .deb's opsieve and opsieve-functions,
+# unpacked into a temporary root, at work (through the emulator, in a cross build), and what lintian
 # and rpmlint say of both.
 # Usage: package_test.sh CPACK BUILD_DIR EXAMPLES VERSION STATIC_TOOLS PROCESSOR [EMULATOR...]
 set -euo pipefail
@@ -34,14 +34,16 @@ deb=$(echo "$work"/packages/*.deb)
 rpm=$(echo "$work"/packages/*.rpm)
 [ -f "$deb" ] && [ -f "$rpm" ] || fail "no single .deb and .rpm: $(ls "$work/packages")"
 
-expected_files="/usr/bin/lapstat
+expected_files=$(sort <<<"/usr/bin/lapstat
 /usr/bin/opsieve
+/usr/bin/opsieve-functions
 /usr/share/doc/opsieve-lapstat/README.md
 /usr/share/doc/opsieve-lapstat/changelog.gz
 /usr/share/doc/opsieve-lapstat/copyright
 /usr/share/man/man1/lapstat.1.gz
+/usr/share/man/man1/opsieve-functions.1.gz
 /usr/share/man/man1/opsieve.1.gz
-/usr/share/modulefiles/opsieve-lapstat/$version.lua"
+/usr/share/modulefiles/opsieve-lapstat/$version.lua")
 # Static tools tell lintian that they are static on purpose.
 [ "$static" != 1 ] || expected_files=$(sort <<<"$expected_files"$'\n'/usr/share/lintian/overrides/opsieve-lapstat)
 deb_files=$(dpkg-deb -c "$deb" | awk '/^-/ { sub(/^\./, "", $6); print $6 }' | sort)
@@ -84,7 +86,7 @@ dpkg-deb -x "$deb" "$work/root"
 grep -qxF "prepend_path(\"PATH\", \"/usr/bin\")" "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua" ||
   fail "module file of the .deb: $(cat "$work/root/usr/share/modulefiles/opsieve-lapstat/$version.lua")"
 # Each tool is the processor's code, started by its loader (or static).
-for tool in opsieve lapstat; do
+for tool in opsieve opsieve-functions lapstat; do
   description=$(file -b "$work/root/usr/bin/$tool")
   [[ $description == *"$machine"* ]] || fail "the .deb's $tool is not $machine code: $description"
   if [ "$static" = 1 ]; then
@@ -96,6 +98,10 @@ done
 (cd "$examples" && "${emulator[@]}" "$work/root/usr/bin/opsieve" kernel.txt 2>/dev/null) >"$work/census" ||
   fail "the .deb's opsieve ended with status $?"
 diff -u "$examples/kernel.txt.expected" "$work/census" || fail "the .deb's opsieve printed another census"
+(cd "$examples" && "${emulator[@]}" "$work/root/usr/bin/opsieve-functions" kernel-no-raw.txt) \
+  >"$work/functions" || fail "the .deb's opsieve-functions ended with status $?"
+diff -u "$examples/kernel-no-raw.txt.functions.expected" "$work/functions" ||
+  fail "the .deb's opsieve-functions printed other rows"
 
 # lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
 # site signs it (here with a key made for the test, known to an rpm
@@ -134,5 +140,7 @@ echo "files of both:"
 echo "$expected_files"
 echo "the .deb's opsieve on kernel.txt:"
 cat "$work/census"
+echo "the .deb's opsieve-functions on kernel-no-raw.txt:"
+cat "$work/functions"
 echo "lintian: nothing to say; rpmlint on the signed .rpm:"
 grep -E ': [EW]: |errors' "$work/rpmlint.log" || true

@@ -23,8 +23,8 @@ namespace {
 struct HandlerCase {
     std::string name;
     std::vector<std::string> lines;
-    std::string lastTest;
-    double count;
+    std::string currentLabel;
+    double runCount;
     SampleList list;
     std::vector<std::string> messages;
     std::string other = "none";
@@ -41,12 +41,12 @@ TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
     const HandlerCase& c = GetParam();
     CapturedLog captured;
     Timings timings;
-    BenchmarkReader reader(timings, captured.log());
+    BenchmarkLineHandler handler(timings, captured.log());
     for (const std::string& line : c.lines)
-        reader.handleLine(line);
+        handler.handleLine(line);
 
-    EXPECT_EQ(reader.lastTest(), c.lastTest);
-    EXPECT_EQ(timings.count, c.count);
+    EXPECT_EQ(handler.currentLabel(), c.currentLabel);
+    EXPECT_EQ(timings.runCount, c.runCount);
     EXPECT_EQ(timings.tests[0].samples, c.list);
     double listSum = 0.0;
     for (double value : c.list)
@@ -148,16 +148,16 @@ TEST(Timings, StartsWithTheSevenTestsAtZero) {
         EXPECT_TRUE(test.samples.empty());
     }
     EXPECT_TRUE(timings.otherSums.empty());
-    EXPECT_EQ(timings.count, 0.0);
+    EXPECT_EQ(timings.runCount, 0.0);
 }
 
 TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
     CapturedLog captured;
     Timings timings;
-    BenchmarkReader reader(timings, captured.log());
+    BenchmarkLineHandler handler(timings, captured.log());
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        reader.handleLine(std::string(knownLabels[known]) + " ");
-        reader.handleLine("average: " + std::to_string(known + 1));
+        handler.handleLine(std::string(knownLabels[known]) + " ");
+        handler.handleLine("average: " + std::to_string(known + 1));
     }
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         EXPECT_EQ(timings.tests[known].samples, SampleList{double(known + 1)})
@@ -179,8 +179,8 @@ TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
     for (int job = 0; job < 200; ++job) {
         CapturedLog captured;
         Timings timings;
-        BenchmarkReader handler(timings, captured.log());
-        plain::Reader reader;
+        BenchmarkLineHandler handler(timings, captured.log());
+        plain::LineHandler plainRules;
         std::vector<std::string> messages;
         for (int n = 0; n < 200; ++n) {
             std::string line;
@@ -203,9 +203,9 @@ TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
                 line = pieces.text(12);
             }
             handler.handleLine(line);
-            if (std::optional<std::string> message = reader.take(line))
+            if (std::optional<std::string> message = plainRules.take(line))
                 messages.push_back(*message);
-            ASSERT_EQ(plain::difference(timings, handler.lastTest(), reader), "")
+            ASSERT_EQ(plain::difference(timings, handler.currentLabel(), plainRules), "")
                 << testing::PrintToString(line);
         }
         ASSERT_EQ(captured.messages(), messages);
@@ -228,15 +228,15 @@ TEST(HandleBenchmarkLine, KeepsTheSumsOfManyLabelsApart) {
     for (int job = 0; job < 50; ++job) {
         CapturedLog captured;
         Timings timings;
-        BenchmarkReader handler(timings, captured.log());
-        plain::Reader reader;
+        BenchmarkLineHandler handler(timings, captured.log());
+        plain::LineHandler plainRules;
         for (int n = 0; n < 400; ++n) {
             std::string line = labels[label(random)];
             if (value(random) != 0)
                 line = "average: " + std::to_string(n);
             handler.handleLine(line);
-            reader.take(line);
-            ASSERT_EQ(plain::difference(timings, handler.lastTest(), reader), "")
+            plainRules.take(line);
+            ASSERT_EQ(plain::difference(timings, handler.currentLabel(), plainRules), "")
                 << testing::PrintToString(line);
         }
         EXPECT_EQ(captured.messages(), std::vector<std::string>{});

@@ -3,7 +3,6 @@
 // line's end in memory, as in the line reader's buffer, is never part of it.
 
 #include "job_pieces.h"
-#include "number_parser.h"
 #include "number_text.h"
 #include "plain_benchmark_rules.h"
 

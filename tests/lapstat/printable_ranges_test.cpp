@@ -105,4 +105,19 @@ TEST(PrintableRanges, QuoteTheEdgesOfRangesAndGapsAsTheySay) {
     }
 }
 
+TEST(IsPrintable, FollowsTheRangeEdges) {
+    EXPECT_FALSE(isPrintable(U' '));
+    EXPECT_TRUE(isPrintable(U'!'));
+    EXPECT_TRUE(isPrintable(U'~'));
+    EXPECT_FALSE(isPrintable(0x7F));
+    EXPECT_TRUE(isPrintable(0x0377));
+    EXPECT_FALSE(isPrintable(0x0378));
+    EXPECT_TRUE(isPrintable(0x4DBF));   // end of CJK extension A
+    EXPECT_TRUE(isPrintable(0x9FFF));   // end of the CJK unified ideographs
+    EXPECT_FALSE(isPrintable(0xD800));  // surrogate
+    EXPECT_TRUE(isPrintable(0x323AF));  // end of CJK extension H
+    EXPECT_FALSE(isPrintable(0x323B0));
+    EXPECT_FALSE(isPrintable(0x10FFFF));
+}
+
 }  // namespace

@@ -74,19 +74,4 @@ INSTANTIATE_TEST_SUITE_P(
         Quoted{"\xf0\x9f\x98\x80\xf0\x9f\x9b\x9c", "\"\xf0\x9f\x98\x80\xf0\x9f\x9b\x9c\""},
         Quoted{"\xf0\xb1\x8d\x90", "\"\xf0\xb1\x8d\x90\""})); // CJK extension H, new in 15.0
 
-TEST(IsPrintable, FollowsTheRangeEdges) {
-    EXPECT_FALSE(isPrintable(U' '));
-    EXPECT_TRUE(isPrintable(U'!'));
-    EXPECT_TRUE(isPrintable(U'~'));
-    EXPECT_FALSE(isPrintable(0x7F));
-    EXPECT_TRUE(isPrintable(0x0377));
-    EXPECT_FALSE(isPrintable(0x0378));
-    EXPECT_TRUE(isPrintable(0x4DBF));   // end of CJK extension A
-    EXPECT_TRUE(isPrintable(0x9FFF));   // end of the CJK unified ideographs
-    EXPECT_FALSE(isPrintable(0xD800));  // surrogate
-    EXPECT_TRUE(isPrintable(0x323AF));  // end of CJK extension H
-    EXPECT_FALSE(isPrintable(0x323B0));
-    EXPECT_FALSE(isPrintable(0x10FFFF));
-}
-
 }  // namespace

@@ -35,12 +35,12 @@ TEST_P(GenABlock, PrintsAverageOverRunsAndPopulationStddev) {
     const BlockCase& c = GetParam();
     Log log(STDERR_FILENO);
     Timings timings;
-    BenchmarkReader reader(timings, log);
+    BenchmarkLineHandler handler(timings, log);
     for (int run = 0; run < c.runs; ++run)
-        reader.handleLine("Loop spin: " + std::to_string(run + 1));
-    reader.handleLine("gen_a: ");
+        handler.handleLine("Loop spin: " + std::to_string(run + 1));
+    handler.handleLine("gen_a: ");
     for (const std::string& value : c.values)
-        reader.handleLine("average: " + value + " cycles/ticks");
+        handler.handleLine("average: " + value + " cycles/ticks");
     ASSERT_EQ(timings.tests[0].samples.size(), c.values.size());
 
     EXPECT_EQ(reportBlock(timings, 0),
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportBlock, UsesEachBlocksOwnNames) {
     Timings timings;
-    timings.count = 1.0;
+    timings.runCount = 1.0;
     const std::string expected[knownTestCount] = {
         "gen_a avg: 0.000000\ngen_a stddev: NaN\n",
         "indcpa keypair avg: 0.000000\nindcpa_keypair stddev: NaN\n",

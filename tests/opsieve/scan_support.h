@@ -4,9 +4,8 @@
 // in memory, and a census run over a block of lines.
 
 #include "captured_log.h"
-#include "census.h"
+#include "listing_rules.h"
 #include "classifier_variants.h"
-#include "listing_scan.h"
 #include "simd_instructions.h"
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // Every byte classifier this processor runs, for a tool's classes, and the
 // check that each gives what the plain twin gives.
 
-#include "byte_classes.h"
+#include "classifier_choice.h"
+#include "plain_classifier.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // split the blocks that LineReader::nextLines hands out.
 
 #include "block_masks.h"
-#include "byte_classes.h"
+#include "plain_classifier.h"
 
 #include <array>
 #include <cstddef>
@@ -22,5 +22,6 @@ struct LineFeeds {
 // Hands each line of `block`, with its offset, in order, to `take`.
 template <class Take>
 void splitByFeedMask(std::string_view block, Take take) {
-    BlockMasks<LineFeeds>(classifyBytesPlain<LineFeeds>).forEachLine(block, take);
+    BlockMasks<LineFeeds>(classifyBytesPlain<LineFeeds>)
+        .forEachLine(block, take, [](std::string_view) {});
 }

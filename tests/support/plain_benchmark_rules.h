@@ -8,9 +8,8 @@
 
 #include "benchmark_rules.h"
 #include "block_lines.h"
-#include "number_parser.h"
+#include "number_text.h"
 #include "quote.h"
-#include "timings.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -40,13 +39,13 @@ inline std::string_view numberText(std::string_view line) {
 }
 
 // The state the handler keeps, and the one log message a line may cost.
-struct Reader {
+struct LineHandler {
     std::map<std::string, double, std::less<>> sums;
-    std::string lastTest = "none";
-    double count = 0.0;
+    std::string currentLabel = "none";
+    double runCount = 0.0;
     std::array<std::vector<double>, knownTestCount> samples;
 
-    Reader() {
+    LineHandler() {
         for (std::string_view label : knownLabels)
             sums.emplace(label, 0.0);
     }
@@ -55,7 +54,7 @@ struct Reader {
     std::optional<std::string> take(std::string_view line) {
         switch (classifyLine(line)) {
         case LineKind::runMarker:
-            count += 1.0;
+            runCount += 1.0;
             return std::nullopt;
         case LineKind::valueLine:
             return takeValue(line);
@@ -68,7 +67,7 @@ struct Reader {
         std::string_view trimmed = trimWhiteSpace(line);
         if (trimmed.ends_with(':') && !contains(trimmed, "average") &&
             !contains(trimmed, "median"))
-            lastTest = trimmed;
+            currentLabel = trimmed;
         return std::nullopt;
     }
 
@@ -76,9 +75,9 @@ struct Reader {
         ParsedNumber add = parseNumber(numberText(line));
         if (!add.ok())
             return "Failed to parse number from line " + quoteLine(line) + ": " + add.error;
-        sums[lastTest] += add.value;
+        sums[currentLabel] += add.value;
         for (std::size_t i = 0; i < knownTestCount; ++i)
-            if (lastTest == knownLabels[i])
+            if (currentLabel == knownLabels[i])
                 samples[i].push_back(add.value);
         return std::nullopt;
     }
@@ -98,17 +97,17 @@ inline double sumUnder(const Timings& timings, std::string_view label) {
     return entry == timings.otherSums.end() ? 0.0 : entry->second;
 }
 
-// The first difference between the handler's state and the plain reader's,
+// The first difference between the handler's state and the plain rules',
 // or an empty text when there is none: sums compared bit for bit.
-inline std::string difference(const Timings& timings, std::string_view lastTest,
-                              const Reader& reader) {
-    if (lastTest != reader.lastTest)
-        return "current label " + std::string(lastTest) + " against " + reader.lastTest;
-    if (!sameBits(timings.count, reader.count))
+inline std::string difference(const Timings& timings, std::string_view currentLabel,
+                              const LineHandler& plainRules) {
+    if (currentLabel != plainRules.currentLabel)
+        return "current label " + std::string(currentLabel) + " against " + plainRules.currentLabel;
+    if (!sameBits(timings.runCount, plainRules.runCount))
         return "run count";
-    if (knownTestCount + timings.otherSums.size() != reader.sums.size())
+    if (knownTestCount + timings.otherSums.size() != plainRules.sums.size())
         return "number of labels with a sum";
-    for (const auto& [label, sum] : reader.sums) {
+    for (const auto& [label, sum] : plainRules.sums) {
         if (knownTestIndex(label) == knownTestCount && !timings.otherSums.contains(label))
             return "no sum under " + label;
         if (!sameBits(sumUnder(timings, label), sum))
@@ -116,7 +115,7 @@ inline std::string difference(const Timings& timings, std::string_view lastTest,
     }
     for (std::size_t i = 0; i < knownTestCount; ++i) {
         const SampleList& list = timings.tests[i].samples;
-        const std::vector<double>& expected = reader.samples[i];
+        const std::vector<double>& expected = plainRules.samples[i];
         if (list.size() != expected.size() ||
             !std::equal(list.begin(), list.end(), expected.begin(), sameBits))
             return "sample list of " + std::string(knownLabels[i]);
@@ -126,11 +125,12 @@ inline std::string difference(const Timings& timings, std::string_view lastTest,
 
 // The lines of `block`, one by one as the line reader would hand them out,
 // through the line handler and through the plain rules.
-inline void takeLineByLine(std::string_view block, BenchmarkReader& handler, Reader& reader) {
+inline void takeLineByLine(std::string_view block, BenchmarkLineHandler& handler,
+                           LineHandler& plainRules) {
     for (BlockLines lines(block); !lines.done();) {
         const std::string_view line = lines.next().text;
         handler.handleLine(line);
-        reader.take(line);
+        plainRules.take(line);
     }
 }
 

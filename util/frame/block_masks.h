@@ -1,7 +1,7 @@
 #pragma once
 
 #include "block_lines.h"
-#include "byte_classes.h"
+#include "window_masks.h"
 
 #include <bit>
 #include <cstddef>
@@ -9,21 +9,27 @@
 #include <string_view>
 #include <vector>
 
-// A tool's masks of one block at a time (byte_classes.h), made by one
+// A tool's masks of one block at a time (window_masks.h), made by one
 // classifier into windows that are kept from block to block, and the lines
 // of the block found at the line feeds of its feed mask.
+//
+// Without a classifier (a null one, as on processors other than x86-64)
+// there are no masks: every line goes to the tool's plain rules.
 template <class Classes>
 class BlockMasks {
 public:
     explicit BlockMasks(Classifier<Classes> classify) : classify_(classify) {}
 
-    // False for a null classifier: the tool then reads its lines plainly.
-    bool classifies() const { return classify_ != nullptr; }
-
-    // Classifies `block` and hands each of its lines to `take`, in order, as
-    // BlockLines would; `take` may read the block's masks with bits().
-    template <class Take>
-    void forEachLine(std::string_view block, Take take) {
+    // Hands each line of `block` in order, as BlockLines would, to `masked`
+    // (a BlockLine, whose bytes it may read in the masks with bits()), or,
+    // without a classifier, its text to `plain`.
+    template <class Masked, class Plain>
+    void forEachLine(std::string_view block, Masked masked, Plain plain) {
+        if (classify_ == nullptr) {
+            for (BlockLines lines(block); !lines.done();)
+                plain(lines.next().text);
+            return;
+        }
         const std::size_t needed = block.size() / windowSize + 2;
         if (windows_.size() < needed)
             windows_.resize(needed);
@@ -31,9 +37,10 @@ public:
         BlockLines lines(block);
         for (std::size_t w = 0; w * windowSize < block.size(); ++w)
             for (std::uint64_t feeds = windows_[w][Classes::feed]; feeds != 0; feeds &= feeds - 1)
-                take(lines.lineTo(w * windowSize + static_cast<std::size_t>(std::countr_zero(feeds))));
+                masked(lines.lineTo(w * windowSize +
+                                    static_cast<std::size_t>(std::countr_zero(feeds))));
         if (!lines.done())
-            take(lines.lineTo(block.size()));
+            masked(lines.lineTo(block.size()));
     }
 
     // The bits of class `c` for the first min(length, 64) bytes from `pos`,

@@ -7,7 +7,10 @@
 // The steps every tool runs around its own work, in this order:
 // checkArguments, openInput, writeOut(opened message), the tool's own set-up,
 // a LineReader loop, the tool's decision on the stop error, its report,
-// closeInput, and status 0. A failing step ends the run through log.fatal.
+// closeInput, and its exit status: 0 when the input was read to its end. A
+// failing step ends the run through log.fatal (status 1), and so does a stop
+// error in opsieve; lapstat reports the lines read so far, logs the stop
+// error and ends with status 1.
 
 // The input path (argument 1). Fewer than two arguments, an empty argument
 // vector included, end the run with the usage message. Further arguments are

@@ -40,7 +40,9 @@ void LineReader::allocate(std::size_t size) {
     end_ = pending;
 }
 
-// Only called when the pending data hold no line feed.
+// Only called when the pending data hold no line feed. bench/read_floor.cpp
+// reads by the same rule, to measure what reading alone costs: a change here
+// is made there too.
 void LineReader::fetch() {
     if (!buffer_)
         allocate(firstBufferSize);
@@ -51,11 +53,11 @@ void LineReader::fetch() {
         end_ = pending;
     }
     if (pending == size_) {
-        if (size_ == bufferLimit) {
+        if (size_ == limit_) {
             stop_ = Stop::tooLong;
             return;
         }
-        allocate(std::min(size_ * 2, bufferLimit));
+        allocate(std::min(size_ * 2, limit_));
     }
     for (;;) {
         ssize_t got = ::read(fd_, buffer_.get() + end_, size_ - end_);

@@ -3,6 +3,7 @@
 #include "block_lines.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 // its line feed; a longer one stops the reading before any of it is handed
 // out. Memory stays bounded by the buffer whatever the file size.
 //
+// A reader made with `unlimited` has no such limit: its buffer doubles for as
+// long as one line needs it, so it holds the longest line and no more.
+//
 // A tool that reads its lines from masks of its own takes them a buffer at a
 // time (nextLines) and splits them with BlockLines; the reads are the same.
 class LineReader {
@@ -24,13 +28,16 @@ public:
     static constexpr std::size_t firstBufferSize = 4096;
     static constexpr std::size_t bufferLimit = 65536;
 
+    static constexpr std::size_t unlimited = SIZE_MAX;
+
     enum class Stop { none, endOfInput, tooLong, readError };
 
-    explicit LineReader(int fd) : fd_(fd) {}
+    explicit LineReader(int fd, std::size_t limit = bufferLimit) : fd_(fd), limit_(limit) {}
 
     // The next line, or nothing once reading has stopped. The view borrows
     // the reader's buffer: it is valid until the next call. The lines are
-    // taken from nextLines, a buffer at a time.
+    // taken from nextLines, a buffer at a time. For the tests and
+    // benchmarks, which read a line at a time; the tools take whole buffers.
     std::optional<std::string_view> next() {
         if (lines_.done()) {
             std::optional<std::string_view> lines = nextLines();
@@ -48,6 +55,8 @@ public:
     // BlockLines. Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
+    // Why reading stopped, for the tests and benchmarks; the tools need only
+    // stopError.
     Stop stop() const { return stop_; }
 
     // Why reading stopped, as a message: nothing at the end of the input,
@@ -59,6 +68,7 @@ private:
     void allocate(std::size_t size);
 
     int fd_;
+    std::size_t limit_;       // the largest buffer: bufferLimit or unlimited
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;    // bytes allocated
     std::size_t start_ = 0;   // first byte not yet handed out

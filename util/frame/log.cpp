@@ -1,5 +1,6 @@
 #include "log.h"
 
+#include "line_reader.h"
 #include "output.h"
 
 #include <charconv>
@@ -9,7 +10,11 @@
 
 namespace {
 
-constexpr std::size_t longestLine = 65536 + 64;
+// The longest line opsieve logs: the stamp, an input line as long as the
+// reader hands out (bufferLimit - 1 bytes), and the line feed. A longer
+// message grows the buffer once.
+constexpr std::size_t stampLength = std::string_view("YYYY/MM/DD hh:mm:ss ").size();
+constexpr std::size_t longestLine = stampLength + (LineReader::bufferLimit - 1) + 1;
 
 bool isNullDevice(int fd) {
     struct stat target {};

@@ -1,15 +1,78 @@
 #pragma once
 
+#include "block_masks.h"
+#include "classifier_choice.h"
 #include "log.h"
-#include "timings.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
-// lapstat's rules for one line of job output, written out plainly. The tool
-// runs them through BenchmarkScanner (benchmark_scan.h), which finds the
-// kind of most lines from the block's colon mask and gives the same answers.
+// lapstat's rules for the lines of a job output, top to bottom: what they
+// fill (Timings), what a line is (classifyLine), the line handler that takes
+// one line, and the block scan that hands it many lines at once. The report
+// that reads the Timings is summary_report.h.
+
+// ---- What the rules fill
+
+// The seven test labels, in the order of the report. Labels keep their final
+// colon and are compared byte for byte.
+inline constexpr std::size_t knownTestCount = 7;
+inline constexpr std::array<std::string_view, knownTestCount> knownLabels = {
+    "gen_a:",        "indcpa_keypair:", "indcpa_enc:",   "kyber_keypair_derand:",
+    "kyber_keypair:", "kyber_encaps:",   "kyber_decaps:",
+};
+
+// The accepted values of one test, in input order. A deque grows by blocks
+// of its own and never moves what it holds, so a list costs about eight
+// bytes a value at every moment; a vector that doubles would need three
+// times its size while it copies.
+using SampleList = std::deque<double>;
+
+// One of the seven tests: the running sum of the values accepted under its
+// label and the list of those values. Both receive the same values in the
+// same order, so the sum is the sum of the list taken from 0.0 in list order.
+struct TestRecord {
+    double sum = 0.0;
+    SampleList samples;
+};
+
+// Looks labels up by string_view, so that a lookup allocates nothing.
+struct LabelHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view label) const {
+        return std::hash<std::string_view>{}(label);
+    }
+};
+
+// Label -> running sum, for the labels outside the seven. lapstat never
+// reports these sums. They are kept because the rules give every label that
+// was current when a value was accepted a sum of its own: the tests and the
+// fuzz target hold the handler to the plain rules sum by sum, and a program
+// built on the handler may read them.
+using OtherLabelSums = std::unordered_map<std::string, double, LabelHash, std::equal_to<>>;
+
+// What lapstat gathers from a benchmark job's output: a record for each of
+// the seven tests that the summary covers, the sums of every other label, and
+// the run count. Only the line handler changes it; the summary report reads
+// the records and the run count.
+struct Timings {
+    std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
+    // The sum under every other label that was current when a value was
+    // accepted, the start label "none" included.
+    OtherLabelSums otherSums;
+    double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
+};
+
+// The index of a known label in knownLabels, or knownTestCount for any other.
+std::size_t knownTestIndex(std::string_view label);
+
+// ---- What a line is
 
 // What a line of job output is to lapstat, decided by the first rule that
 // holds: it contains "Loop spin:" (a run marker), else "average:" (a value
@@ -23,21 +86,25 @@ inline constexpr std::string_view runMarkerWord = "Loop spin:";
 inline constexpr std::string_view valueWord = "average:";
 inline constexpr std::string_view medianWord = "median:";
 
+// The rules written out plainly, for any line.
 LineKind classifyLine(std::string_view line);
 
-// The index of a known label in knownLabels, or knownTestCount for any other.
-std::size_t knownTestIndex(std::string_view label);
+// The same for a line of fewer than 64 bytes whose colons are known, as the
+// block scan knows them: bit i of `colons` is set when byte i is a colon,
+// and no other bit is.
+LineKind classifyByColons(std::string_view line, std::uint64_t colons);
 
-// The line handler: takes the lines of a job output in order and gathers
-// them into a Timings. A run marker counts a run, a label line makes its
-// label current, and the number of a value line is added under the current
-// label. A number that does not parse costs one diagnostic line and changes
-// nothing.
-class BenchmarkReader {
+// ---- The line handler
+
+// Takes the lines of a job output in order and gathers them into a Timings.
+// A run marker counts a run, a label line makes its label current, and the
+// number of a value line is added under the current label. A number that
+// does not parse costs one diagnostic line and changes nothing.
+class BenchmarkLineHandler {
 public:
-    BenchmarkReader(Timings& timings, Log& log) : timings_(timings), log_(log) {}
-    BenchmarkReader(const BenchmarkReader&) = delete;
-    BenchmarkReader& operator=(const BenchmarkReader&) = delete;
+    BenchmarkLineHandler(Timings& timings, Log& log) : timings_(timings), log_(log) {}
+    BenchmarkLineHandler(const BenchmarkLineHandler&) = delete;
+    BenchmarkLineHandler& operator=(const BenchmarkLineHandler&) = delete;
 
     void handleLine(std::string_view localLine) { handleLine(localLine, classifyLine(localLine)); }
 
@@ -46,7 +113,7 @@ public:
     void handleLine(std::string_view localLine, LineKind kind) {
         switch (kind) {
         case LineKind::runMarker:
-            timings_.count += 1.0;
+            timings_.runCount += 1.0;
             return;
         case LineKind::valueLine:
             takeValue(localLine);
@@ -61,7 +128,7 @@ public:
     }
 
     // The current label: the last label line seen, trimmed.
-    std::string_view lastTest() const { return lastTest_; }
+    std::string_view currentLabel() const { return currentLabel_; }
 
 private:
     void takeLabelLine(std::string_view localLine);
@@ -70,6 +137,42 @@ private:
 
     Timings& timings_;
     Log& log_;
-    std::string lastTest_ = "none";  // the label the next values go under
-    std::size_t lastKnown_ = knownTestCount;  // its index in knownLabels, if it is one
+    std::string currentLabel_ = "none";  // the label the next values go under
+};
+
+// ---- The block scan
+
+// What the bytes of job output are to the block scan: every line that
+// matters to lapstat holds a colon, and its kind is read at its colons.
+struct BenchmarkClasses {
+    enum : std::size_t { feed, colon, count };
+
+    template <class Bytes>
+    static std::array<Bytes, count> of(Bytes b) {
+        return {b == '\n', b == ':'};
+    }
+
+    // Not for two classes: AVX2 is no faster than SSE2 on job output
+    // (1.01), and the look at the processor costs 7 % of a run over a real
+    // job output of 30 kB (bench/RESULTS.md, 2026-12-24).
+    static constexpr bool avx2Pays = false;
+};
+
+// The line handler over many lines at once, as LineReader::nextLines hands
+// them out: the same as BenchmarkLineHandler::handleLine on each line in
+// turn. The line feeds and colons of the block are found in one pass
+// (block_masks.h), so that a colon-free line costs nothing and a line's kind
+// is read at its colons, without a search: on x86-64, 1.43 times as fast as
+// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of 64 bytes or more, which no job
+// output holds, goes to the plain rules whole.
+class BenchmarkScanner {
+public:
+    explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =
+                                  vectorClassifier<BenchmarkClasses>())
+        : masks_(classify) {}
+
+    void handleLines(std::string_view lines, BenchmarkLineHandler& handler);
+
+private:
+    BlockMasks<BenchmarkClasses> masks_;
 };

@@ -4,12 +4,10 @@
 // Numbers that do not parse are logged on standard error.
 
 #include "benchmark_rules.h"
-#include "benchmark_scan.h"
 #include "frame.h"
 #include "line_reader.h"
 #include "output.h"
 #include "summary_report.h"
-#include "timings.h"
 
 #include <unistd.h>
 
@@ -20,7 +18,7 @@ int main(int argc, char** argv) {
     writeOut("Successfully opened slurm STDOUT\n");
 
     Timings timings;
-    BenchmarkReader handler(timings, log);
+    BenchmarkLineHandler handler(timings, log);
     BenchmarkScanner scanner;
     LineReader reader(outRaw);
     while (std::optional<std::string_view> lines = reader.nextLines())

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+// The number of a value line: its text, the value read on the way when the
+// text is plain digits, and the general conversion for any other text.
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The number text of a value line, and its value when the text is 1 to 15
 // digits and nothing else (leading zeros count as digits). Such a value is
 // below 10^15 < 2^53: it is a double itself, so it is bit for bit what
 // parseNumber gives for the text, and it is read on the way without it:
 // nearly every value line of a job output is such a text, and with the
-// general conversion for each a run over job output takes 1.47 times as long.
+// general conversion for each a run over job output takes 1.47 times as long
+// (bench/RESULTS.md, 2026-12-24).
 struct NumberText {
     std::string_view text;
     std::optional<double> exactValue;
@@ -20,3 +29,21 @@ struct NumberText {
 // UTF-8 and ends it as well, so the text is found byte by byte. A line of
 // nine bytes or fewer ("average:" alone included) has an empty number text.
 NumberText numberText(std::string_view line);
+
+// The outcome of parseNumber: the value, or the error text when the number
+// text was rejected.
+struct ParsedNumber {
+    double value = 0.0;
+    std::string error;  // empty when the text was accepted
+
+    bool ok() const { return error.empty(); }
+};
+
+// Converts a number text of ASCII digits and full stops to the nearest
+// double, ties to even, for any number of digits. A text needs at least one
+// digit and at most one full stop ("007", "5." and ".5" pass); otherwise the
+// error text is `parseNumber: parsing "<text>": invalid syntax`. A value
+// that rounds past the largest finite double is `... : value out of range`;
+// a value below the smallest normal double rounds to a subnormal or to 0.0
+// and is accepted.
+ParsedNumber parseNumber(std::string_view text);

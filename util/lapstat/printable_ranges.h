@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 // A closed range of code points.
@@ -13,3 +15,12 @@ struct CodePointRange {
 // with gaps between them. Generated from the Unicode Character Database by
 // tools/gen_printable_ranges.py.
 extern const std::span<const CodePointRange> printableRanges;
+
+// True for a letter, mark, number, punctuation or symbol character: one of
+// printableRanges.
+inline bool isPrintable(char32_t c) {
+    auto range = std::upper_bound(
+        printableRanges.begin(), printableRanges.end(), c,
+        [](char32_t value, const CodePointRange& r) { return value < r.first; });
+    return range != printableRanges.begin() && c <= std::prev(range)->last;
+}

@@ -3,7 +3,6 @@
 #include "printable_ranges.h"
 #include "utf8.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -45,13 +44,6 @@ void appendAscii(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
-
-bool isPrintable(char32_t c) {
-    auto range = std::upper_bound(
-        printableRanges.begin(), printableRanges.end(), c,
-        [](char32_t value, const CodePointRange& r) { return value < r.first; });
-    return range != printableRanges.begin() && c <= std::prev(range)->last;
-}
 
 std::string quoteLine(std::string_view line) {
     std::string out;

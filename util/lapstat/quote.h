@@ -3,9 +3,6 @@
 #include <string>
 #include <string_view>
 
-// True for a letter, mark, number, punctuation or symbol character.
-bool isPrintable(char32_t c);
-
 // `line` in double quotes, escaped so that every byte can be read back: \" and
 // \\, \a \b \f \n \r \t \v, \xNN for any other control byte, for 0x7F and for
 // each byte outside valid UTF-8, \uNNNN or \UNNNNNNNN for a non-ASCII

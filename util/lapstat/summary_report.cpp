@@ -63,7 +63,7 @@ std::string formatFixed(double value) {
 
 std::string reportBlock(const Timings& timings, std::size_t known) {
     const TestRecord& test = timings.tests[known];
-    double average = test.sum / timings.count;
+    double average = test.sum / timings.runCount;
     double stddev = calcStddev(test);
 
     std::string block;

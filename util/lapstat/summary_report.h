@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timings.h"
+#include "benchmark_rules.h"
 
 #include <string>
 

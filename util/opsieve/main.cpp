@@ -2,10 +2,9 @@
 // objdump printed, and all mnemonics, tracing each counted line on standard
 // error.
 
-#include "census.h"
+#include "listing_rules.h"
 #include "frame.h"
 #include "line_reader.h"
-#include "listing_scan.h"
 #include "output.h"
 
 #include <unistd.h>

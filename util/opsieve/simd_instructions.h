@@ -11,7 +11,7 @@
 // slots hold one-byte key numbers, sixteen times as many slots as keys, so
 // that a text that is no key almost always meets an empty slot at once: a
 // run over a large listing takes 1.40 times as long with a
-// std::unordered_set.
+// std::unordered_set (bench/RESULTS.md, 2026-12-24).
 class SimdTable {
 public:
     static constexpr std::size_t capacity = 255;
@@ -20,7 +20,7 @@ public:
     explicit SimdTable(std::span<const std::string_view> keys);
 
     bool contains(std::string_view text) const;
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return size_; }  // keys held; for the tests
 
 private:
     static constexpr std::size_t slotCount = 4096;  // a power of two

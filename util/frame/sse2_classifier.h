@@ -6,7 +6,8 @@
 //     template void classifyBytesSse2<Classes>(const char*, std::size_t,
 //                                              WindowMasks<Classes>*);
 
-#include "byte_classes_vector.h"
+#include "vector_classifier.h"
+#include "x86_classifiers.h"
 
 #include <emmintrin.h>
 

@@ -1,4 +1,4 @@
-#include "byte_classes.h"
+#include "classifier_choice.h"
 
 bool processorHasAvx2() {
 #if defined(__x86_64__)

@@ -5,7 +5,6 @@
 // through the plain rules.
 
 #include "benchmark_rules.h"
-#include "benchmark_scan.h"
 #include "block_lines.h"
 #include "captured_log.h"
 #include "classifier_variants.h"
@@ -75,10 +74,10 @@ struct Outcome {
 Outcome linesOneByOne(std::string_view block) {
     CapturedLog captured;
     Timings timings;
-    BenchmarkReader handler(timings, captured.log());
-    plain::Reader reader;
-    plain::takeLineByLine(block, handler, reader);
-    return {plain::difference(timings, handler.lastTest(), reader), captured.messages()};
+    BenchmarkLineHandler handler(timings, captured.log());
+    plain::LineHandler plainRules;
+    plain::takeLineByLine(block, handler, plainRules);
+    return {plain::difference(timings, handler.currentLabel(), plainRules), captured.messages()};
 }
 
 // The same lines as blocks cut where nextLines may cut them: after a line
@@ -87,7 +86,7 @@ Outcome asBlocks(std::string_view lines, const std::vector<std::size_t>& cuts,
                  Classifier<BenchmarkClasses> classify) {
     CapturedLog captured;
     Timings timings;
-    BenchmarkReader handler(timings, captured.log());
+    BenchmarkLineHandler handler(timings, captured.log());
     BenchmarkScanner scanner(classify);
     std::size_t start = 0;
     for (std::size_t cut : cuts) {
@@ -95,10 +94,10 @@ Outcome asBlocks(std::string_view lines, const std::vector<std::size_t>& cuts,
         start = cut;
     }
     scanner.handleLines(lines.substr(start), handler);
-    plain::Reader reader;
+    plain::LineHandler plainRules;
     for (BlockLines split(lines); !split.done();)
-        reader.take(split.next().text);
-    return {plain::difference(timings, handler.lastTest(), reader), captured.messages()};
+        plainRules.take(split.next().text);
+    return {plain::difference(timings, handler.currentLabel(), plainRules), captured.messages()};
 }
 
 void expectSameOutcome(const std::string& lines, const std::vector<std::size_t>& cuts) {

@@ -7,7 +7,8 @@
 //     template void classifyBytesAvx2<Classes>(const char*, std::size_t,
 //                                              WindowMasks<Classes>*);
 
-#include "byte_classes_vector.h"
+#include "vector_classifier.h"
+#include "x86_classifiers.h"
 
 #include <immintrin.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The vector classifier, written once for every vector width. Only the
-// instruction-set wrappers (byte_classes_sse2.h, byte_classes_avx2.h)
+// instruction-set wrappers (sse2_classifier.h, avx2_classifier.h)
 // include it, each from a file of a tool compiled for that instruction set.
 // Nothing compiled here may be shared with code built for another one: the
 // kernel has internal linkage, fills the windows through a plain array,
@@ -12,7 +12,7 @@
 // A `Vector` names a GCC vector type of signed bytes (`Bytes`) and `signs`,
 // the mask of the bytes' sign bits.
 
-#include "byte_classes.h"
+#include "window_masks.h"
 
 // Internal linkage on purpose, for the reason above.
 namespace {  // NOLINT(cert-dcl59-cpp)
@@ -22,7 +22,7 @@ struct VectorClassify {
     using Bytes = typename Vector::Bytes;
     static constexpr std::size_t width = sizeof(Bytes);
 
-    // 64 bytes, all to be read; the bits of `keep` are kept.
+    // A window's bytes, all to be read; the bits of `keep` are kept.
     static WindowMasks<Classes> window(const char* bytes, std::uint64_t keep) {
         std::uint64_t masks[Classes::count] = {};
         for (std::size_t at = 0; at < windowSize; at += width) {

@@ -1,4 +1,4 @@
-#include "number_parser.h"
+#include "number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,114 @@
+// The lines that start and end functions, and the raw-bytes column, as
+// objdump prints them and as other lines that come close look.
+
+#include "listing_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct HeaderCase {
+    std::string line;
+    std::optional<std::pair<std::string, std::string>> header;  // address, name
+};
+
+TEST(ListingLayout, FunctionHeaders) {
+    using P = std::pair<std::string, std::string>;
+    const HeaderCase cases[] = {
+        {"0000000000401000 <main>:", P{"0000000000401000", "main"}},
+        {"00401000 <_start>:", P{"00401000", "_start"}},
+        {"0 <a>:", P{"0", "a"}},
+        {"0000000000000000 <>:", P{"0000000000000000", ""}},
+        // The name runs to the last ">:": blanks, brackets, quotes, colons.
+        {"0000000000000040 <Box<float, 8>::sum() const>:",
+         P{"0000000000000040", "Box<float, 8>::sum() const"}},
+        {"0000000000000040 <operator\"\" _kb(unsigned long long)>:",
+         P{"0000000000000040", "operator\"\" _kb(unsigned long long)"}},
+        {"0000000000000040 <f>:>:", P{"0000000000000040", "f>:"}},
+        {"0000000000001020 <printf@plt>:", P{"0000000000001020", "printf@plt"}},
+        {"0000000000000010 <a\tb>:", P{"0000000000000010", "a\tb"}},
+        // Not headers.
+        {"<main>:", std::nullopt},                       // objdump --no-addresses
+        {"0000000000401000 <main>", std::nullopt},       // no colon
+        {"0000000000401000 <main>: ", std::nullopt},     // not at the end
+        {"0000000000401000  <main>:", std::nullopt},     // two blanks
+        {" 0000000000401000 <main>:", std::nullopt},     // indented
+        {"000000000040100G <main>:", std::nullopt},      // not hexadecimal
+        {"0000000000401000 <:", std::nullopt},           // too short for both brackets
+        {"0000000000401000 <>", std::nullopt},
+        {"0000000000401000:\te8 00 00 00 00 \tcall 0 <main>:", std::nullopt},
+        {"ffffffff81000000:\t48 8d 05 00 00 00 00\tlea 0x0(%rip),%rax", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const HeaderCase& c : cases) {
+        std::optional<FunctionHeader> got = functionHeader(c.line);
+        ASSERT_EQ(got.has_value(), c.header.has_value()) << c.line;
+        if (got) {
+            EXPECT_EQ(got->address, c.header->first) << c.line;
+            EXPECT_EQ(got->name, c.header->second) << c.line;
+        }
+    }
+}
+
+TEST(ListingLayout, SectionHeadings) {
+    const std::pair<std::string, bool> cases[] = {
+        {"Disassembly of section .text:", true},
+        {"Disassembly of section .text._ZNK3BoxIfLi8EE3sumEv:", true},
+        {"Disassembly of section .plt.sec:", true},
+        {"Disassembly of section .text", false},
+        {"Disassembly of section:", false},
+        {" Disassembly of section .text:", false},
+        {"disassembly of section .text:", false},
+    };
+    for (const auto& [line, heading] : cases)
+        EXPECT_EQ(isSectionHeading(line), heading) << line;
+}
+
+TEST(ListingLayout, FileHeaders) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"kernels.o:     file format elf64-x86-64", "kernels.o"},
+        {"/usr/lib/libc.so.6:     file format elf64-x86-64", "/usr/lib/libc.so.6"},
+        {"my dump.o:     file format elf32-i386", "my dump.o"},
+        {"prog.exe:     file format pei-x86-64", "prog.exe"},
+        {"a:     file format b:     file format elf64-x86-64", "a:     file format b"},
+        {"dump:     file format elf64-littleaarch64", "dump"},
+        // Not headers.
+        {":     file format elf64-x86-64", std::nullopt},
+        {"kernels.o:     file format ", std::nullopt},
+        {"kernels.o:     file format elf64 x86-64", std::nullopt},
+        {"kernels.o:    file format elf64-x86-64", std::nullopt},
+        {"In archive libk.a:", std::nullopt},
+        {"ffffffff81000000:\te8 00 00 00 00\tcall 0 <f:     file format x>", std::nullopt},
+    };
+    for (const auto& [line, name] : cases) {
+        std::optional<std::string_view> got = fileHeaderName(line);
+        ASSERT_EQ(got.has_value(), name.has_value()) << line;
+        if (got) {
+            EXPECT_EQ(*got, *name) << line;
+        }
+    }
+}
+
+TEST(ListingLayout, RawBytes) {
+    const std::pair<std::string, bool> cases[] = {
+        {"  401000:\tf3 0f 1e fa          \tendbr64", true},
+        {"   0:\t48 63 c7             \tmovslq %edi,%rax", true},
+        {"  401029:\t00 00 00 ", true},
+        {"ffffffff81000000:\tc3                   \tret", true},
+        {"  401000:\tendbr64", false},
+        {"  401004:\tsub    $0x8,%rsp", false},
+        {"  401000:\tadd    %eax,%eax", false},  // two hex letters, then a third
+        {"   0:\td503201f \tnop", false},           // a 32-bit word, not bytes
+        {"\t\t\t5: R_X86_64_PLT32\tfoo-0x4", false},
+        {"  401000: f3 0f 1e fa  endbr64", false},  // blanks where objdump writes tabs
+        {"dump:     file format elf64-x86-64", false},
+        {"\tf3 0f 1e fa          \tendbr64", false},  // --no-addresses
+    };
+    for (const auto& [line, raw] : cases)
+        EXPECT_EQ(showsRawBytes(line), raw) << line;
+}
+
+}  // namespace

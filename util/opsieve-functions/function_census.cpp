@@ -1,0 +1,28 @@
+#include "function_census.h"
+
+#include "listing_layout.h"
+
+#include <optional>
+
+void FunctionCensus::everyLine(std::string_view line) {
+    // Instruction lines, relocations and gap markers start with white space,
+    // the lines that end a function never: most lines stop here.
+    if (line.empty() || line[0] == ' ' || line[0] == '\t')
+        return;
+    if (std::optional<FunctionHeader> header = functionHeader(line)) {
+        const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
+        rows_.push_back({std::string(header->address), std::string(header->name), member, {}});
+        current_ = &rows_.back().census;
+    } else if (isSectionHeading(line)) {
+        endFunction();
+    } else if (std::optional<std::string_view> name = fileHeaderName(line)) {
+        members_.emplace_back(*name);
+        endFunction();
+    }
+}
+
+void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
+    if (!rawBytes_)
+        rawBytes_ = ::showsRawBytes(line);
+    countMnemonic(instr, *simdInstr_, *current_);
+}

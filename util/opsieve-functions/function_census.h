@@ -1,0 +1,56 @@
+#pragma once
+
+#include "listing_rules.h"
+#include "simd_instructions.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One function of a listing: its header's address and name, byte for byte,
+// the file or archive member it stands in, and the census of its lines.
+struct FunctionRow {
+    static constexpr std::size_t noMember = static_cast<std::size_t>(-1);
+
+    std::string address;
+    std::string name;
+    std::size_t member = noMember;  // index into FunctionCensus::members()
+    Census census;
+};
+
+// The census of each function, fed line by line, in listing order, by
+// ListingScanner::scanLines. A function is the lines after its header up to
+// the next function header, section heading or file header; every other
+// line, those headings included, counts outside functions. Each instruction
+// line is counted as opsieve counts it (countMnemonic), into the function
+// it stands in: the functions and the lines outside them add up to opsieve's
+// census of the listing.
+class FunctionCensus {
+public:
+    explicit FunctionCensus(const SimdTable& simdInstr) : simdInstr_(&simdInstr) {}
+    FunctionCensus(const FunctionCensus&) = delete;
+    FunctionCensus& operator=(const FunctionCensus&) = delete;
+
+    // Every line: a header starts the next function, or ends the last one.
+    void everyLine(std::string_view line);
+    // An instruction line with its mnemonic (empty when it has none), right
+    // after everyLine has seen it.
+    void instructionLine(std::string_view line, std::string_view instr);
+
+    const std::vector<FunctionRow>& rows() const { return rows_; }
+    const std::vector<std::string>& members() const { return members_; }
+    const Census& outside() const { return outside_; }
+    // True once an instruction line has shown a column of raw bytes.
+    bool showsRawBytes() const { return rawBytes_; }
+
+private:
+    void endFunction() { current_ = &outside_; }
+
+    const SimdTable* simdInstr_;
+    std::vector<FunctionRow> rows_;
+    std::vector<std::string> members_;
+    Census outside_;
+    Census* current_ = &outside_;  // the census the next instruction line goes to
+    bool rawBytes_ = false;
+};

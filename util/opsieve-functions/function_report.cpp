@@ -1,0 +1,187 @@
+#include "function_report.h"
+
+#include "quote.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// A number or share as text, without an allocation: the report writes
+// thousands of rows.
+class ShortText {
+public:
+    ShortText() = default;
+    explicit ShortText(std::int64_t value) {
+        size_ = static_cast<std::size_t>(
+            std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr - text_.data());
+    }
+    explicit ShortText(std::string_view text)
+        : size_(std::min(text.size(), std::size_t(text_.size()))) {
+        std::copy_n(text.begin(), size_, text_.begin());
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 24> text_{};
+    std::size_t size_ = 0;
+};
+
+// One row of the report as its fields read, in the order of the TSV heading.
+// The texts are borrowed from the census, or from the quoted names.
+struct Fields {
+    std::string_view address, member;
+    ShortText simd, total, share;
+    std::string_view name;
+};
+
+Fields fieldsOf(std::string_view address, std::string_view member, const Census& census,
+                std::string_view name) {
+    return {address,
+            member,
+            ShortText(census.simd),
+            ShortText(census.total),
+            ShortText(std::string_view(sharePercent(census))),
+            name};
+}
+
+// A hexadecimal address by value: its digits without leading zeros, which
+// compare by length and then digit by digit, whatever the width it is
+// written with.
+std::string_view significantDigits(std::string_view address) {
+    address.remove_prefix(std::min(address.find_first_not_of('0'), address.size()));
+    return address;
+}
+
+// The rows in the report's order, the lines outside functions and the
+// totals last. `shown` keeps the names and members that are quoted.
+std::vector<Fields> reportRows(const FunctionCensus& functions, std::vector<std::string>& shown) {
+    const std::vector<FunctionRow>& rows = functions.rows();
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::string_view> digits(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        digits[i] = significantDigits(rows[i].address);
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        if (rows[a].census.total != rows[b].census.total)
+            return rows[a].census.total > rows[b].census.total;
+        if (digits[a].size() != digits[b].size())
+            return digits[a].size() < digits[b].size();
+        return digits[a] < digits[b];
+    });
+
+    // Reserved first: the fields borrow from these strings.
+    shown.reserve(rows.size() + functions.members().size());
+    auto showName = [&](std::string_view name) -> std::string_view {
+        if (!needsQuotes(name))
+            return name;
+        shown.push_back(quoteLine(name));
+        return shown.back();
+    };
+    std::vector<std::string_view> members;
+    for (const std::string& member : functions.members())
+        members.push_back(showName(member));
+
+    std::vector<Fields> report;
+    report.reserve(rows.size() + 2);
+    Census all = functions.outside();
+    for (std::size_t i : order) {
+        const FunctionRow& row = rows[i];
+        const std::string_view member = row.member == FunctionRow::noMember ? "-" : members[row.member];
+        report.push_back(fieldsOf(row.address, member, row.census, showName(row.name)));
+        all.simd += row.census.simd;
+        all.total += row.census.total;
+    }
+    report.push_back(fieldsOf("-", "-", functions.outside(), "(outside functions)"));
+    report.push_back(fieldsOf("-", "-", all, "(total)"));
+    return report;
+}
+
+std::string tsvReport(const std::vector<Fields>& rows) {
+    std::string out = "address\tmember\tsimd\ttotal\tshare\tname\n";
+    for (const Fields& row : rows) {
+        for (std::string_view field : {row.address, row.member, row.simd.view(), row.total.view(),
+                                       row.share.view()})
+            out.append(field).push_back('\t');
+        out.append(row.name).push_back('\n');
+    }
+    return out;
+}
+
+void appendPadded(std::string& out, std::string_view field, std::size_t width, bool right) {
+    const std::size_t blanks = width - std::min(width, field.size());
+    if (right)
+        out.append(blanks, ' ').append(field);
+    else
+        out.append(field).append(blanks, ' ');
+    out.append("  ");
+}
+
+std::string textReport(const std::vector<Fields>& rows, bool withMember) {
+    // The heading, and the per cent sign wherever there is a share.
+    Fields heading{"address", "member", ShortText("simd"), ShortText("total"), ShortText("share"),
+                   "name"};
+    std::vector<Fields> lines;
+    lines.reserve(rows.size() + 1);
+    lines.push_back(heading);
+    for (const Fields& row : rows) {
+        lines.push_back(row);
+        if (row.share.view() != "-")
+            lines.back().share = ShortText(std::string(row.share.view()) + '%');
+    }
+    std::array<std::size_t, 5> width{};
+    for (const Fields& line : lines) {
+        const std::array<std::size_t, 5> sizes = {line.address.size(), line.member.size(),
+                                                  line.simd.view().size(),
+                                                  line.total.view().size(),
+                                                  line.share.view().size()};
+        for (std::size_t c = 0; c < width.size(); ++c)
+            width[c] = std::max(width[c], sizes[c]);
+    }
+    std::string out;
+    for (const Fields& line : lines) {
+        appendPadded(out, line.address, width[0], false);
+        if (withMember)
+            appendPadded(out, line.member, width[1], false);
+        appendPadded(out, line.simd.view(), width[2], true);
+        appendPadded(out, line.total.view(), width[3], true);
+        appendPadded(out, line.share.view(), width[4], true);
+        out.append(line.name).push_back('\n');
+    }
+    return out;
+}
+
+}  // namespace
+
+bool needsQuotes(std::string_view name) {
+    const bool control = std::ranges::any_of(name, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    return control || name.starts_with('"');
+}
+
+std::string shownName(std::string_view name) {
+    return needsQuotes(name) ? quoteLine(name) : std::string(name);
+}
+
+std::string sharePercent(const Census& census) {
+    if (census.total == 0)
+        return "-";
+    std::array<char, 32> text{};
+    const double share = 100.0 * static_cast<double>(census.simd) / static_cast<double>(census.total);
+    const int length = std::snprintf(text.data(), text.size(), "%.1f", share);
+    return std::string(text.data(), static_cast<std::size_t>(std::max(length, 0)));
+}
+
+std::string functionReport(const FunctionCensus& functions, ReportFormat format) {
+    std::vector<std::string> shown;
+    const std::vector<Fields> rows = reportRows(functions, shown);
+    if (format == ReportFormat::tsv)
+        return tsvReport(rows);
+    return textReport(rows, functions.members().size() >= 2);
+}

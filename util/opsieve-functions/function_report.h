@@ -1,0 +1,32 @@
+#pragma once
+
+#include "function_census.h"
+
+#include <string>
+#include <string_view>
+
+enum class ReportFormat { text, tsv };
+
+// The report of a FunctionCensus: one row per function, most instructions
+// first, ties by address, then in listing order; then the row of the lines
+// outside functions and the row of the totals, which are opsieve's census of
+// the whole listing. Each row gives the address, the member (text: only when
+// the listing has two file headers or more), the SIMD count, the total, the
+// SIMD share in per cent and the name, last.
+//   text: a heading line, then aligned columns;
+//   tsv:  the line "address member simd total share name", then the rows,
+//         fields separated by tabs, the share without its per cent sign.
+// A field a row has not (the totals' address) is "-", and so is the share of
+// a row without instructions.
+std::string functionReport(const FunctionCensus& functions, ReportFormat format);
+
+// A name or member as the report shows it: byte for byte, or, when it holds
+// a control byte or begins with a double quote, quoted as lapstat quotes a
+// line (quote.h), so that it stays on its row and can be read back.
+std::string shownName(std::string_view name);
+
+// True when shownName quotes the name.
+bool needsQuotes(std::string_view name);
+
+// "17.6" for 13 of 74 (one decimal, rounded), "-" for a total of 0.
+std::string sharePercent(const Census& census);

@@ -1,0 +1,87 @@
+// opsieve-functions: the census of each function of a GNU objdump listing,
+// by opsieve's counting rules, in one pass over the listing.
+
+#include "command_line.h"
+#include "frame.h"
+#include "function_census.h"
+#include "function_report.h"
+#include "line_reader.h"
+#include "listing_rules.h"
+#include "output.h"
+
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr ProgramText program = {
+    "opsieve-functions",
+    "Usage: opsieve-functions [OPTION]... LISTING\n",
+    "The census of each function of a GNU objdump disassembly listing, by opsieve's\n"
+    "rules: per function its address, SIMD instructions, all instructions, the SIMD\n"
+    "share and its name, most instructions first; then the lines outside functions\n"
+    "and the totals, which are opsieve's census of the listing. LISTING may be -\n"
+    "(standard input), a pipe or any file that can be read.\n"
+    "\n"
+    "  --format=FORMAT  text (aligned columns, the default) or tsv (tab-separated,\n"
+    "                   with the heading address member simd total share name)\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
+    "\n"
+    "Disassemble with objdump -d --no-show-raw-insn: in the raw-bytes column a byte\n"
+    "such as c5 or fd can stand in for a mnemonic.\n"
+    "Exit status: 0 after a report; 1 when the listing cannot be opened or read, is\n"
+    "empty or holds no function header; 2 for a usage error.\n",
+};
+
+enum : int { formatOption = 1 };
+
+ReportFormat readFormat(std::string_view argument) {
+    if (argument == "text")
+        return ReportFormat::text;
+    if (argument == "tsv")
+        return ReportFormat::tsv;
+    usageError(program, "invalid format '" + std::string(argument) + "' (text or tsv)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log log(STDERR_FILENO);
+    ReportFormat format = ReportFormat::text;
+    const option options[] = {{"format", required_argument, nullptr, formatOption}};
+    const int first = readOptions(argc, argv, program, options,
+                                  [&](int /*option*/, const char* argument) {
+                                      format = readFormat(argument);
+                                  });
+    if (first >= argc)
+        usageError(program, "missing LISTING operand");
+    if (first + 1 < argc)
+        usageError(program, "extra operand '" + std::string(argv[first + 1]) + "'");
+    const std::string path = argv[first];
+    const int listing = openNamedInput(path.c_str(), log);
+
+    const SimdTable simdInstr = initSimdInstructions();
+    FunctionCensus functions(simdInstr);
+    ListingScanner scanner;
+    // Lines of any length: a call to a long C++ symbol is a real listing.
+    LineReader reader(listing, LineReader::unlimited);
+    bool empty = true;
+    while (std::optional<std::string_view> lines = reader.nextLines()) {
+        empty = false;
+        scanner.scanLines(*lines, functions);
+    }
+    if (std::optional<std::string> error = reader.stopError(path))
+        log.fatal(*error);
+    if (empty)
+        log.fatal(path + ": the listing is empty");
+    if (functions.rows().empty())
+        log.fatal(path + ": no function header (such as 0000000000401000 <main>:) in the listing");
+    if (functions.showsRawBytes())
+        log.line(path + ": the instruction lines show raw bytes, and a byte such as c5 or fd "
+                        "may stand in for a mnemonic; disassemble with objdump --no-show-raw-insn");
+
+    writeOut(functionReport(functions, format));
+    closeInput(listing);
+    return 0;
+}
