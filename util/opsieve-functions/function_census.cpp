@@ -13,6 +13,10 @@ void FunctionCensus::everyLine(std::string_view line) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
         rows_.push_back({std::string(header->address), std::string(header->name), member, {}});
         current_ = &rows_.back().census;
+        if (isa_ != nullptr) {
+            isaRows_.emplace_back();
+            currentIsa_ = &isaRows_.back();
+        }
     } else if (isSectionHeading(line)) {
         endFunction();
     } else if (std::optional<std::string_view> name = fileHeaderName(line)) {
@@ -25,4 +29,22 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
     if (!rawBytes_)
         rawBytes_ = ::showsRawBytes(line);
     countMnemonic(instr, *simdInstr_, *current_);
+    if (isa_ != nullptr)
+        readIsa(line);
+}
+
+void FunctionCensus::readIsa(std::string_view line) {
+    const InstructionText instruction = readInstruction(line, *isa_);
+    if (instruction.mnemonic.empty())
+        return;
+    const IsaNeeds needs = isaNeeds(instruction);
+    currentIsa_->add(needs);
+    if (needs.known || unknownSeen_.contains(instruction.mnemonic))
+        return;
+    if (unknownList_.size() == maxUnknownListed) {
+        moreUnknown_ = true;
+        return;
+    }
+    unknownSeen_.emplace(instruction.mnemonic);
+    unknownList_.emplace_back(instruction.mnemonic);
 }
