@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -185,6 +186,51 @@ TEST(IsaListings, GiveEachKernelTheLevelItWasCompiledFor) {
         for (const Kernel& k : kernels)
             for (const std::string& name : k.functions)
                 EXPECT_EQ(counts.functions[name].levelText(), k.level) << name;
+    }
+}
+
+// The same through opsieve-functions --isa: each function's level column,
+// and the listing's sentence.
+TEST(IsaListings, OpsieveFunctionsReportsTheKernelsLevels) {
+    if (const std::string why = withoutX86Compiler(); !why.empty())
+        GTEST_SKIP() << why;
+    std::vector<std::unique_ptr<TempFile>> sources;
+    std::vector<std::string> arArgs = {"rc"};
+    TempFile archiveFolder("");
+    const std::string archive = archiveFolder.folder() + "/kernels.a";
+    arArgs.push_back(archive);
+    for (const Kernel& k : kernels) {
+        sources.push_back(std::make_unique<TempFile>(k.source, "kernel.c"));
+        const std::string object = sources.back()->folder() + "/" + k.march + ".o";
+        ASSERT_EQ(hostRun(GCC_PATH, {"-O3", "-march=" + k.march, "-c", sources.back()->path(), "-o",
+                                     object})
+                      .exitStatus,
+                  0);
+        arArgs.push_back(object);
+    }
+    ASSERT_EQ(hostRun(AR_PATH, arArgs).exitStatus, 0);
+    for (const std::vector<std::string>& options : listingOptions) {
+        TempFile text(listing(options, archive), "kernels.txt");
+        const ToolRun tsv = runTool(OPSIEVE_FUNCTIONS_PATH, {"--isa", "--format=tsv", text.path()});
+        ASSERT_EQ(tsv.exitStatus, 0) << tsv.err;
+        std::map<std::string, std::string> levels;  // name -> level column
+        std::istringstream rows(tsv.out);
+        for (std::string row; std::getline(rows, row);) {
+            std::vector<std::string> fields;
+            std::istringstream cells(row);
+            for (std::string cell; std::getline(cells, cell, '\t');)
+                fields.push_back(cell);
+            ASSERT_EQ(fields.size(), 8U) << row;
+            levels[fields[7]] = fields[5];
+        }
+        for (const Kernel& k : kernels)
+            for (const std::string& name : k.functions)
+                EXPECT_EQ(levels[name], k.level) << optionsText(options) << ": " << name;
+        EXPECT_EQ(levels["(total)"], "v4") << optionsText(options);
+        const ToolRun report = runTool(OPSIEVE_FUNCTIONS_PATH, {"--isa", text.path()});
+        EXPECT_TRUE(report.out.ends_with("The listing needs x86-64-v4; v4 is needed by 2 functions: "
+                                         "masked_add and masked_max.\n"))
+            << optionsText(options) << ":\n" << report.out;
     }
 }
 
