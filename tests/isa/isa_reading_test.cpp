@@ -219,6 +219,30 @@ TEST(IsaNeeds, AreTheSameWithRawBytes) {
               (std::vector<std::string>{"AVX512F"}));
 }
 
+// isaNeeds skips the operands of a mnemonic with one form: the same answer
+// as reading them, for every mnemonic of the table and operands of every kind.
+TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
+    const std::vector<std::string> operandTexts = {
+        "",          "%rax,%rbx",        "(%rax),%eax",        "%mm1,%mm0",
+        "%xmm1,%xmm0", "(%rdi),%xmm1",   "%ymm1,%ymm2,%ymm3",  "%zmm1,%zmm2,%zmm3{%k1}{z}",
+        "%xmm17,%xmm1", "(%rax){1to8},%ymm1", "{rn-sae},%zmm1,%zmm2", "xmm0,XMMWORD PTR [rax]",
+        "ymm1,ZMMWORD PTR [rax]", "k1,eax", "%k1,%eax"};
+    using P = InstructionText::Pseudo;
+    for (const IsaEntry& entry : isaEntries)
+        for (const std::string& operands : operandTexts)
+            for (P pseudo : {P::none, P::vex, P::evex}) {
+                InstructionText text;
+                text.mnemonic = entry.mnemonic;
+                text.operands = operands;
+                text.pseudo = pseudo;
+                text.entry = &entry;
+                const IsaNeeds fast = isaNeeds(text);
+                const IsaNeeds plain = isaNeedsOfOperands(text);
+                ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
+            }
+}
+
 TEST(IsaTable, FindsEveryEntryAndNothingElse) {
     for (const IsaEntry& entry : isaEntries)
         ASSERT_EQ(table().find(entry.mnemonic), &entry) << entry.mnemonic;

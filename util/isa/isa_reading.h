@@ -42,12 +42,19 @@ class IsaTable {
 public:
     IsaTable();
 
-    // The entry of a mnemonic, or nullptr.
+    // The entry of a mnemonic, or nullptr; with the mnemonic's hash as
+    // hash() gives it.
     const IsaEntry* find(std::string_view mnemonic) const;
+    const IsaEntry* find(std::string_view mnemonic, std::uint64_t hash) const;
 
-private:
+    // FNV-1a, one byte at a time.
+    static constexpr std::uint64_t hashSeed = 0xcbf29ce484222325ULL;
+    static constexpr std::uint64_t hashStep(std::uint64_t h, char c) {
+        return (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
     static std::uint64_t hash(std::string_view text);
 
+private:
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
 };
 
@@ -56,3 +63,7 @@ private:
 // embedded broadcast ({1to8}, Intel's BCST) or rounding ({rn-sae}, {sae})
 // make it EVEX; otherwise the widest register named decides.
 IsaNeeds isaNeeds(const InstructionText& instruction);
+
+// The same, the operands read for every mnemonic: the plain twin of
+// isaNeeds, which skips them where the mnemonic has one form.
+IsaNeeds isaNeedsOfOperands(const InstructionText& instruction);

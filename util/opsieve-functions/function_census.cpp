@@ -11,11 +11,13 @@ void FunctionCensus::everyLine(std::string_view line) {
         return;
     if (std::optional<FunctionHeader> header = functionHeader(line)) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
+        keepFunctionIsa();
         rows_.push_back({std::string(header->address), std::string(header->name), member, {}});
         current_ = &rows_.back().census;
         if (isa_ != nullptr) {
-            isaRows_.emplace_back();
-            currentIsa_ = &isaRows_.back();
+            isaStart_.push_back(isaCells_.size());
+            functionIsaPending_ = true;
+            currentIsa_ = &functionIsa_;
         }
     } else if (isSectionHeading(line)) {
         endFunction();
@@ -31,6 +33,32 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
     countMnemonic(instr, *simdInstr_, *current_);
     if (isa_ != nullptr)
         readIsa(line);
+}
+
+void FunctionCensus::keepFunctionIsa() {
+    if (!functionIsaPending_)
+        return;
+    for (std::size_t i = 1; i < extensionCount; ++i)
+        if (functionIsa_.perExtension[i] > 0)
+            isaCells_.push_back({static_cast<Extension>(i), functionIsa_.perExtension[i]});
+    if (functionIsa_.unknown > 0)
+        isaCells_.push_back({Extension::none, functionIsa_.unknown});
+    functionIsa_ = {};
+    functionIsaPending_ = false;
+}
+
+IsaCounts FunctionCensus::isaOf(std::size_t row) const {
+    if (functionIsaPending_ && row + 1 == rows_.size())
+        return functionIsa_;
+    IsaCounts counts;
+    const std::size_t end = row + 1 < isaStart_.size() ? isaStart_[row + 1] : isaCells_.size();
+    for (std::size_t c = isaStart_.at(row); c < end; ++c) {
+        if (isaCells_[c].extension == Extension::none)
+            counts.unknown = isaCells_[c].count;
+        else
+            counts.perExtension[indexOf(isaCells_[c].extension)] = isaCells_[c].count;
+    }
+    return counts;
 }
 
 void FunctionCensus::readIsa(std::string_view line) {

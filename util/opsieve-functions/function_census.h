@@ -48,9 +48,9 @@ public:
     const std::vector<FunctionRow>& rows() const { return rows_; }
     const std::vector<std::string>& members() const { return members_; }
     const Census& outside() const { return outside_; }
-    // With an ISA table: the counts per extension of each row, in the order
-    // of rows(), and of the lines outside functions.
-    const std::vector<IsaCounts>& isaRows() const { return isaRows_; }
+    // With an ISA table: the counts per extension of a row of rows(), and
+    // of the lines outside functions.
+    IsaCounts isaOf(std::size_t row) const;
     const IsaCounts& isaOutside() const { return isaOutside_; }
     bool readsIsa() const { return isa_ != nullptr; }
     // The first mnemonics the ISA table lacks, each once, in listing order
@@ -64,9 +64,11 @@ public:
 private:
     void endFunction() {
         current_ = &outside_;
+        keepFunctionIsa();
         currentIsa_ = &isaOutside_;
     }
     void readIsa(std::string_view line);
+    void keepFunctionIsa();
 
     const SimdTable* simdInstr_;
     const IsaTable* isa_;
@@ -75,7 +77,17 @@ private:
     Census outside_;
     Census* current_ = &outside_;  // the census the next instruction line goes to
     bool rawBytes_ = false;
-    std::vector<IsaCounts> isaRows_;
+    // The counts of the function being read, dense, and those of the
+    // functions before it, kept as their extensions present only: a
+    // function needs a few, and a listing has thousands of functions.
+    struct IsaCell {
+        Extension extension;  // none: the unknown mnemonics
+        std::int64_t count;
+    };
+    IsaCounts functionIsa_;
+    std::vector<IsaCell> isaCells_;
+    std::vector<std::size_t> isaStart_;  // per row: its first cell
+    bool functionIsaPending_ = false;    // functionIsa_ holds the last row's counts
     IsaCounts isaOutside_;
     IsaCounts* currentIsa_ = &isaOutside_;
     std::set<std::string, std::less<>> unknownSeen_;

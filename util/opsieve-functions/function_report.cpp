@@ -97,9 +97,10 @@ std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
 
 // The rows in the report's order, the lines outside functions and the
 // totals last. `shown` keeps the names and members that are quoted, `kept`
-// the ISA texts.
+// the ISA texts; `allIsa` becomes the listing's ISA counts.
 std::vector<Fields> reportRows(const FunctionCensus& functions, ReportFormat format,
-                               std::vector<std::string>& shown, IsaTexts& kept) {
+                               std::vector<std::string>& shown, IsaTexts& kept,
+                               IsaCounts& allIsa) {
     const std::vector<FunctionRow>& rows = functions.rows();
     const std::vector<std::size_t> order = reportOrder(rows);
 
@@ -120,7 +121,7 @@ std::vector<Fields> reportRows(const FunctionCensus& functions, ReportFormat for
     std::vector<Fields> report;
     report.reserve(rows.size() + 2);
     Census all = functions.outside();
-    IsaCounts allIsa = functions.isaOutside();
+    allIsa = functions.isaOutside();
     for (std::size_t i : order) {
         const FunctionRow& row = rows[i];
         const std::string_view member = row.member == FunctionRow::noMember ? "-" : members[row.member];
@@ -128,8 +129,9 @@ std::vector<Fields> reportRows(const FunctionCensus& functions, ReportFormat for
         all.simd += row.census.simd;
         all.total += row.census.total;
         if (isa) {
-            setIsaFields(report.back(), functions.isaRows()[i], format, kept);
-            allIsa.add(functions.isaRows()[i]);
+            const IsaCounts counts = functions.isaOf(i);
+            setIsaFields(report.back(), counts, format, kept);
+            allIsa.add(counts);
         }
     }
     report.push_back(fieldsOf("-", "-", functions.outside(), "(outside functions)"));
@@ -221,10 +223,7 @@ std::string nameList(const std::vector<std::string_view>& names, std::size_t mor
 
 // The closing sentence of the text form: the level the listing needs, and
 // the functions that need that level, most instructions first.
-std::string isaSentence(const FunctionCensus& functions) {
-    IsaCounts all = functions.isaOutside();
-    for (const IsaCounts& row : functions.isaRows())
-        all.add(row);
+std::string isaSentence(const FunctionCensus& functions, const IsaCounts& all) {
     const int level = all.level();
     const std::string text = all.levelText();
     std::string sentence = "The listing needs x86-64-" + text;
@@ -236,7 +235,7 @@ std::string isaSentence(const FunctionCensus& functions) {
     std::vector<std::string> quoted;
     quoted.reserve(listed);
     for (std::size_t i : reportOrder(functions.rows())) {
-        if (functions.isaRows()[i].level() != level)
+        if (functions.isaOf(i).level() != level)
             continue;
         if (++needing <= listed) {
             quoted.push_back(shownName(functions.rows()[i].name));
@@ -277,12 +276,13 @@ std::string sharePercent(const Census& census) {
 std::string functionReport(const FunctionCensus& functions, ReportFormat format) {
     std::vector<std::string> shown;
     IsaTexts kept;
-    const std::vector<Fields> rows = reportRows(functions, format, shown, kept);
+    IsaCounts all;
+    const std::vector<Fields> rows = reportRows(functions, format, shown, kept, all);
     const bool isa = functions.readsIsa();
     if (format == ReportFormat::tsv)
         return tsvReport(rows, isa);
     std::string text = textReport(rows, functions.members().size() >= 2, isa);
     if (isa)
-        text += isaSentence(functions);
+        text += isaSentence(functions, all);
     return text;
 }
