@@ -8,8 +8,8 @@
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "line_reader.h"
+#include "listing_classifiers.h"
 #include "listing_rules.h"
-#include "plain_classifier.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,14 +70,7 @@ void checkBlockScan(std::string_view block, const SimdTable& simdInstr, LogCaptu
         handleListingLine(lines.next().text, simdInstr, lineByLine, capture.log());
     const std::vector<std::string> expected = capture.messages();
 
-    // The masks made byte by byte, by the vector classifier, and none (the
-    // plain rules on every line); on x86-64 also SSE2 where AVX2 is chosen.
-    std::vector<Classifier<ListingClasses>> classifiers = {
-        classifyBytesPlain<ListingClasses>, vectorClassifier<ListingClasses>(), nullptr};
-#if defined(__x86_64__)
-    classifiers.push_back(classifyBytesSse2<ListingClasses>);
-#endif
-    for (Classifier<ListingClasses> classify : classifiers) {
+    for (Classifier<ListingClasses> classify : listingClassifiers()) {
         capture.clear();
         Census census;
         ListingScanner(classify).handleLines(block, simdInstr, census, capture.log());

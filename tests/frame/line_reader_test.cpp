@@ -25,8 +25,8 @@ struct Reading {
     LineReader::Stop stop;
 };
 
-Reading readAll(int fd) {
-    LineReader reader(fd);
+Reading readAll(int fd, std::size_t limit = LineReader::bufferLimit) {
+    LineReader reader(fd, limit);
     Reading reading;
     while (std::optional<std::string_view> line = reader.next())
         reading.lines.emplace_back(*line);
@@ -37,8 +37,8 @@ Reading readAll(int fd) {
 
 // The same through nextLines, each block split at the line feeds of its
 // mask as the tools split them.
-Reading readAllInBlocks(int fd) {
-    LineReader reader(fd);
+Reading readAllInBlocks(int fd, std::size_t limit = LineReader::bufferLimit) {
+    LineReader reader(fd, limit);
     Reading reading;
     while (std::optional<std::string_view> block = reader.nextLines()) {
         EXPECT_FALSE(block->empty()) << "a block holds at least one line";
@@ -50,13 +50,14 @@ Reading readAllInBlocks(int fd) {
 }
 
 // Reads the file line by line, and again a block at a time: the two agree.
-Reading readContents(const std::string& contents) {
+Reading readContents(const std::string& contents,
+                     std::size_t limit = LineReader::bufferLimit) {
     TempFile file(contents);
     int fd = ::open(file.path().c_str(), O_RDONLY);
-    Reading reading = readAll(fd);
+    Reading reading = readAll(fd, limit);
     ::close(fd);
     fd = ::open(file.path().c_str(), O_RDONLY);
-    Reading inBlocks = readAllInBlocks(fd);
+    Reading inBlocks = readAllInBlocks(fd, limit);
     ::close(fd);
     EXPECT_EQ(inBlocks.lines, reading.lines) << "block by block";
     EXPECT_EQ(inBlocks.stop, reading.stop) << "block by block";
@@ -117,6 +118,25 @@ TEST(LineReader, PassesLinesOfAtMost65535BytesBeforeTheLineFeed) {
     };
     for (const LimitCase& c : cases) {
         Reading reading = readContents(c.contents);
+        EXPECT_EQ(reading.lines, c.lines) << c.name;
+        EXPECT_EQ(reading.stop, c.stop) << c.name;
+    }
+}
+
+// Without a limit every line passes whole, however long, in order.
+TEST(LineReader, PassesLinesOfAnyLengthWithoutALimit) {
+    const std::string over(65536, 'x');
+    const std::string longer(1'000'003, 'y');
+    using Stop = LineReader::Stop;
+    const std::vector<LimitCase> cases = {
+        {"65536 and LF", "a\nb\n" + over + "\nc\n", {"a", "b", over, "c"}, Stop::endOfInput},
+        {"65536, CR and LF", over + "\r\nc", {over, "c"}, Stop::endOfInput},
+        {"65536 as last line", "a\n" + over, {"a", over}, Stop::endOfInput},
+        {"1,000,003 between short lines", "a\n" + longer + "\n" + over + "\nb\n",
+         {"a", longer, over, "b"}, Stop::endOfInput},
+    };
+    for (const LimitCase& c : cases) {
+        Reading reading = readContents(c.contents, LineReader::unlimited);
         EXPECT_EQ(reading.lines, c.lines) << c.name;
         EXPECT_EQ(reading.stop, c.stop) << c.name;
     }

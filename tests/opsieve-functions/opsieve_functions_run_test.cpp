@@ -302,3 +302,34 @@ TEST(OpsieveFunctionsRun, ManualPageNamesEveryExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing of `functions` functions of `lines` instruction lines each.
+std::string listingOf(int functions, int lines) {
+    std::string listing = "k.o:     file format elf64-x86-64\n\nDisassembly of section .text:\n";
+    const std::string line = "  401000:\tvpaddd %ymm1,%ymm2,%ymm3\n";
+    for (int f = 0; f < functions; ++f) {
+        listing += "\n0000000000401000 <function_" + std::to_string(f) + ">:\n";
+        for (int i = 0; i < lines; ++i)
+            listing += line;
+    }
+    return listing;
+}
+
+// Memory follows the functions it keeps, not the size of the listing: 40
+// times the lines in as many functions take no more room.
+TEST(OpsieveFunctionsRun, KeepsNoLineOfTheListing) {
+    TempFile small(listingOf(20, 1'000));
+    TempFile large(listingOf(20, 40'000));
+    ToolRun smallRun = functions({small.path()});
+    ToolRun largeRun = functions({large.path()});
+    ASSERT_EQ(smallRun.exitStatus, 0) << smallRun.err;
+    ASSERT_EQ(largeRun.exitStatus, 0) << largeRun.err;
+    EXPECT_NE(largeRun.out.find("   40000   40000  100.0%  function_0\n"), std::string::npos) << largeRun.out;
+    EXPECT_LT(largeRun.maxRssKb, smallRun.maxRssKb + 1024)
+        << "a listing of " << readFile(large.path()).size() / 1'000'000 << " MB took "
+        << largeRun.maxRssKb << " KiB, one of 1 MB " << smallRun.maxRssKb << " KiB";
+}
+
+}  // namespace
