@@ -311,7 +311,9 @@ def main():
                                  ("vexMarked", entry["vex_marked"]),
                                  ("suffixedVexMemory", entry["suffixed_vex_memory"]),
                                  ("prefix", entry["prefix"]),
-                                 ("memoryDiffers", bool(entry["memory"]))) if on]
+                                 ("memoryDiffers", bool(entry["memory"])),
+                                 ("oneForm", len(entry["slots"]) == 1 and not entry["vl"]
+                                  and not entry["memory"])) if on]
         flag_text = " | ".join(f"IsaEntry::{f}" for f in flags) or "0"
         out.write(f'    {{"{name}", {slots}, {flag_text}}},\n')
     out.write("}};\n\n")

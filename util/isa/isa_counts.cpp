@@ -8,9 +8,10 @@ void IsaCounts::add(const IsaNeeds& needs) {
         ++unknown;
         return;
     }
+    // Without a branch: an unused place (none) counts into perExtension[0],
+    // which no report reads.
     for (Extension e : needs.extensions)
-        if (e != Extension::none)
-            ++perExtension[indexOf(e)];
+        ++perExtension[indexOf(e)];
 }
 
 void IsaCounts::add(const IsaCounts& other) {

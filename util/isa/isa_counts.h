@@ -10,6 +10,7 @@
 // The instructions of a function or a listing counted per extension: each
 // instruction counts once toward every extension it needs.
 struct IsaCounts {
+    // By indexOf(Extension); [0], Extension::none, counts nothing.
     std::array<std::int64_t, extensionCount> perExtension{};
     std::int64_t unknown = 0;  // instructions whose mnemonic the table lacks
 

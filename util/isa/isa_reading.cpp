@@ -184,13 +184,6 @@ bool has(const IsaEntry& entry, std::uint8_t flag) {
     return (entry.flags & flag) != 0;
 }
 
-// An entry whose one form all operands give: no need to read them.
-bool hasOneForm(const IsaEntry& entry) {
-    const std::array<const ExtensionPair*, 5> forms = {&entry.gpr, &entry.mmx, &entry.xmm,
-                                                        &entry.ymm, &entry.evex};
-    return std::ranges::count_if(forms, [](const ExtensionPair* f) { return !isEmpty(*f); }) == 1 &&
-           !has(entry, IsaEntry::memoryDiffers | IsaEntry::evexVectorLength);
-}
 
 // The form of an instruction its operands show, and whether its EVEX form
 // is the 512-bit one (no AVX512VL).
@@ -273,7 +266,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.entry = entry;
                 return text;
             }
-            lastPrefix = word;
+            lastPrefix = mnemonic;
             lastPrefixEntry = entry;
         }
         pos = next;
@@ -320,12 +313,15 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
 IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes a listing's reading 2.0 times as fast.
-    if (instruction.entry != nullptr && hasOneForm(*instruction.entry)) {
+    if (instruction.entry != nullptr && has(*instruction.entry, IsaEntry::oneForm)) {
         const IsaEntry& entry = *instruction.entry;
-        const IsaForm only = formOf(entry, OperandMarks{}, instruction.pseudo).form;
         IsaNeeds needs;
         needs.known = true;
-        needs.extensions = {entry.form(only)[0], entry.form(only)[1], Extension::none};
+        for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex})
+            if (!isEmpty(entry.form(f))) {
+                needs.extensions = {entry.form(f)[0], entry.form(f)[1], Extension::none};
+                break;
+            }
         return needs;
     }
     return isaNeedsOfOperands(instruction);

@@ -30,6 +30,8 @@ struct IsaEntry {
         prefix = 8,
         // A form with a memory operand needs other extensions (isaMemoryForms).
         memoryDiffers = 16,
+        // One form, whatever the operands: they need not be read.
+        oneForm = 32,
     };
 
     const ExtensionPair& form(IsaForm f) const {
