@@ -147,6 +147,19 @@ __m256i masked_max(__m256i src, __m256i a, __m256i b) {
 )", {"masked_add", "masked_max"}},
 };
 
+// A kernel compiled at -O3 for its level, the object in the source's folder;
+// "" when gcc fails, with its message in `why`.
+std::string compiled(const Kernel& k, const TempFile& source, std::string& why) {
+    const std::string object = source.folder() + "/" + k.march + ".o";
+    const ToolRun cc =
+        hostRun(GCC_PATH, {"-O3", "-march=" + k.march, "-c", source.path(), "-o", object});
+    if (cc.exitStatus != 0) {
+        why = "gcc -march=" + k.march + ": " + cc.err;
+        return "";
+    }
+    return object;
+}
+
 TEST(IsaListings, GiveEachKernelTheLevelItWasCompiledFor) {
     if (const std::string why = withoutX86Compiler(); !why.empty())
         GTEST_SKIP() << why;
@@ -154,10 +167,9 @@ TEST(IsaListings, GiveEachKernelTheLevelItWasCompiledFor) {
     std::vector<std::unique_ptr<TempFile>> sources;
     for (const Kernel& k : kernels) {
         sources.push_back(std::make_unique<TempFile>(k.source, "kernel.c"));
-        const std::string object = sources.back()->folder() + "/kernel.o";
-        const ToolRun cc = hostRun(GCC_PATH, {"-O3", "-march=" + k.march, "-c",
-                                              sources.back()->path(), "-o", object});
-        ASSERT_EQ(cc.exitStatus, 0) << "gcc -march=" << k.march << ": " << cc.err;
+        std::string why;
+        const std::string object = compiled(k, *sources.back(), why);
+        ASSERT_NE(object, "") << why;
         objects.push_back(object);
         for (const std::vector<std::string>& options : listingOptions) {
             const ListingCounts counts = countListing(listing(options, object));
@@ -201,11 +213,9 @@ TEST(IsaListings, OpsieveFunctionsReportsTheKernelsLevels) {
     arArgs.push_back(archive);
     for (const Kernel& k : kernels) {
         sources.push_back(std::make_unique<TempFile>(k.source, "kernel.c"));
-        const std::string object = sources.back()->folder() + "/" + k.march + ".o";
-        ASSERT_EQ(hostRun(GCC_PATH, {"-O3", "-march=" + k.march, "-c", sources.back()->path(), "-o",
-                                     object})
-                      .exitStatus,
-                  0);
+        std::string why;
+        const std::string object = compiled(k, *sources.back(), why);
+        ASSERT_NE(object, "") << why;
         arArgs.push_back(object);
     }
     ASSERT_EQ(hostRun(AR_PATH, arArgs).exitStatus, 0);
@@ -242,10 +252,9 @@ TEST(IsaListings, NameTheExtensionsOfTheKernels) {
     for (std::size_t i : {2U, 3U}) {
         const Kernel& k = kernels[i];
         TempFile source(k.source, "kernel.c");
-        const std::string object = source.folder() + "/kernel.o";
-        ASSERT_EQ(hostRun(GCC_PATH, {"-O3", "-march=" + k.march, "-c", source.path(), "-o", object})
-                      .exitStatus,
-                  0);
+        std::string why;
+        const std::string object = compiled(k, source, why);
+        ASSERT_NE(object, "") << why;
         const ListingCounts counts = countListing(listing({"-d"}, object));
         auto has = [&](const std::string& function, Extension e) {
             return counts.functions.at(function).perExtension[indexOf(e)] > 0;
