@@ -6,6 +6,7 @@
 #include "quote.h"
 
 #include "append_utf8.h"
+#include "held_lines.h"
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ namespace {
 std::string unicodeVersion(const std::string& text, const std::string& pattern) {
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : "";
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 TEST(PrintableRanges, AreWhatTheGeneratorMakesOfTheUnicodeData) {
@@ -56,11 +49,7 @@ TEST(PrintableRanges, AreWhatTheGeneratorMakesOfTheUnicodeData) {
     onThisMachine.hostProgram = true;
     ToolRun run = runTool(python, {PRINTABLE_GENERATOR, data}, onThisMachine);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const std::vector<std::string> generated = splitLines(run.out);
-    const std::vector<std::string> held = splitLines(table);
-    for (std::size_t i = 0; i < std::min(generated.size(), held.size()); ++i)
-        ASSERT_EQ(held[i], generated[i]) << "line " << i + 1 << " of the table";
-    EXPECT_EQ(held.size(), generated.size()) << "lines in the table";
+    expectSameLines(table, run.out, "the table");
 }
 
 TEST(PrintableRanges, AreSortedAndDisjointWithGapsBetween) {

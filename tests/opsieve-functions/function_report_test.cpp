@@ -109,3 +109,103 @@ TEST(FunctionReport, SharesHaveOneDecimal) {
 }
 
 }  // namespace
+
+// --- With the ISA reading (--isa) ------------------------------------------
+
+std::string isaReportOf(const std::string& listing, ReportFormat format) {
+    const SimdTable simdInstr = initSimdInstructions();
+    const IsaTable isa;
+    FunctionCensus functions(simdInstr, &isa);
+    for (BlockLines lines(listing); !lines.done();)
+        takeListingLine(lines.next().text, functions);
+    return functionReport(functions, format);
+}
+
+// One function of each level, one beyond its level, and a mnemonic the
+// table lacks; raw bytes on some lines, which the ISA reading passes over.
+const std::string levelsListing =
+    "0000000000000000 <scalar>:\n"
+    "   0:\tmov    %rdi,%rax\n"
+    "   3:\taddsd  %xmm1,%xmm0\n"
+    "0000000000000010 <counts>:\n"
+    "  10:\tf3 48 0f b8 c7       \tpopcnt %rdi,%rax\n"
+    "  15:\tret\n"
+    "0000000000000020 <wide>:\n"
+    "  20:\tc5 ed fe cb          \tvpaddd %ymm3,%ymm2,%ymm1\n"
+    "  24:\tvfmadd231ps %ymm1,%ymm2,%ymm3\n"
+    "  29:\tvzeroupper\n"
+    "0000000000000030 <masked>:\n"
+    "  30:\tvpaddd %zmm1,%zmm2,%zmm3{%k1}\n"
+    "0000000000000040 <crypto>:\n"
+    "  40:\tvaesenc %xmm1,%xmm2,%xmm3\n"
+    "  45:\tvpclmulqdq $0x0,%xmm1,%xmm2,%xmm3\n"
+    "  4b:\t(bad)\n";
+
+TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
+    // The census columns keep opsieve's rules: a raw byte such as ed is the
+    // census's word, vfmadd231ps none.
+    EXPECT_EQ(isaReportOf(levelsListing, ReportFormat::text),
+              "address           simd  total   share  level                 extensions"
+              "                            name\n"
+              "0000000000000040     0      3    0.0%  v3 + AES + PCLMULQDQ  AVX 2, AES 1, "
+              "PCLMULQDQ 1, unknown 1  crypto\n"
+              "0000000000000000     1      2   50.0%  v1                    base 1, SSE2 1"
+              "                        scalar\n"
+              "0000000000000010     1      2   50.0%  v2                    base 1, POPCNT 1"
+              "                      counts\n"
+              "0000000000000020     0      2    0.0%  v3                    AVX 1, AVX2 1, FMA 1"
+              "                  wide\n"
+              "0000000000000030     1      1  100.0%  v4                    AVX512F 1"
+              "                             masked\n"
+              "-                    0      0       -  v1                    "
+              "                                      (outside functions)\n"
+              "-                    3     10   30.0%  v4 + AES + PCLMULQDQ  AVX 3, base 2, SSE2 1, "
+              "POPCNT 1, AVX2 1, FMA 1, AVX512F 1, AES 1, PCLMULQDQ 1, unknown 1  (total)\n"
+              "The listing needs x86-64-v4 + AES + PCLMULQDQ; v4 is needed by 1 function: "
+              "masked.\n");
+}
+
+TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
+    EXPECT_EQ(isaReportOf(levelsListing, ReportFormat::tsv),
+              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+              "0000000000000040\t-\t0\t3\t0.0\tv3 + AES + PCLMULQDQ\tAVX:2,AES:1,PCLMULQDQ:1,"
+              "unknown:1\tcrypto\n"
+              "0000000000000000\t-\t1\t2\t50.0\tv1\tbase:1,SSE2:1\tscalar\n"
+              "0000000000000010\t-\t1\t2\t50.0\tv2\tbase:1,POPCNT:1\tcounts\n"
+              "0000000000000020\t-\t0\t2\t0.0\tv3\tAVX:1,AVX2:1,FMA:1\twide\n"
+              "0000000000000030\t-\t1\t1\t100.0\tv4\tAVX512F:1\tmasked\n"
+              "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
+              "-\t-\t3\t10\t30.0\tv4 + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,POPCNT:1,AVX2:1,FMA:1,"
+              "AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t(total)\n");
+}
+
+// The last line of a text report.
+std::string sentenceOf(const std::string& listing) {
+    const std::string report = isaReportOf(listing, ReportFormat::text);
+    const std::size_t start = report.rfind('\n', report.size() - 2);
+    return report.substr(start + 1);
+}
+
+TEST(FunctionReport, SentenceNamesTheFunctionsOfTheListingsLevel) {
+    const std::string v3 = "   0:\tvpaddd %ymm3,%ymm2,%ymm1\n";
+    const std::string v1 = "   0:\tmov    %rdi,%rax\n";
+    std::string many;
+    for (int i = 0; i < 12; ++i)
+        many += "0000000000000" + std::to_string(100 + i) + " <f" + std::to_string(i) + ">:\n" +
+                (i % 4 == 3 ? v1 : v3 + std::string(i < 2 ? v1 : ""));
+    EXPECT_EQ(sentenceOf(many), "The listing needs x86-64-v3; v3 is needed by 9 functions: f0, f1, "
+                                "f2, f4, f5, f6, f8, f9 and f10.\n");
+    std::string more;
+    for (int i = 0; i < 13; ++i)
+        more += "00000000000001" + std::to_string(10 + i) + " <g" + std::to_string(i) + ">:\n" + v3;
+    EXPECT_EQ(sentenceOf(more), "The listing needs x86-64-v3; v3 is needed by 13 functions: g0, g1, "
+                                "g2, g3, g4, g5, g6, g7, g8, g9 and 3 more.\n");
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1),
+              "The listing needs x86-64-v1, which every x86-64 processor runs.\n");
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n   0:\trdrand %rax\n"),
+              "The listing needs x86-64-v1 + RDRAND.\n");
+    EXPECT_EQ(sentenceOf("Disassembly of section .text:\n" + v3 + "0000000000000000 <f>:\n" + v1),
+              "The listing needs x86-64-v3; v3 is needed only by lines outside functions.\n");
+    EXPECT_EQ(sentenceOf("0000000000000000 <tab\there>:\n" + v3),
+              "The listing needs x86-64-v3; v3 is needed by 1 function: \"tab\\there\".\n");
+}

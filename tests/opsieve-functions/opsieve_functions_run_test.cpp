@@ -2,6 +2,7 @@
 // messages on standard error (time-stamped, or GNU's usage lines), the exit
 // status; inputs of every kind it may be given.
 
+#include "extension.h"
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -48,6 +50,46 @@ TEST(OpsieveFunctionsRun, WarnsOnceOfRawBytes) {
                        "-\t-\t2\t11\t18.2\t(total)\n");
     EXPECT_EQ(logMessages(run.err), std::vector<std::string>{path + rawBytesWarning});
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// --isa: the columns and the closing sentence, the mnemonics the table
+// lacks listed once on standard error, the census columns unchanged.
+TEST(OpsieveFunctionsRun, ReadsTheInstructionSetsWithIsa) {
+    TempFile listing("f.o:     file format elf64-x86-64\n"
+                     "\n"
+                     "Disassembly of section .text:\n"
+                     "\n"
+                     "0000000000000000 <fused>:\n"
+                     "   0:\tvfmadd231ps %ymm1,%ymm2,%ymm3\n"
+                     "   5:\tvpaddd %ymm1,%ymm2,%ymm3\n"
+                     "   9:\t(bad)\n"
+                     "   a:\tfrob   %rax\n"
+                     "   c:\t(bad)\n"
+                     "0000000000000010 <plain>:\n"
+                     "  10:\tmov    %rdi,%rax\n"
+                     "  13:\tret\n");
+    ToolRun run = functions({"--isa", "--format=tsv", listing.path()});
+    EXPECT_EQ(run.out, "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+                       "0000000000000000\tf.o\t1\t4\t25.0\tv3\tAVX2:1,FMA:1,unknown:3\tfused\n"
+                       "0000000000000010\tf.o\t0\t2\t0.0\tv1\tbase:2\tplain\n"
+                       "-\t-\t0\t1\t0.0\tv1\t\t(outside functions)\n"
+                       "-\t-\t1\t7\t14.3\tv3\tbase:2,AVX2:1,FMA:1,unknown:3\t(total)\n");
+    EXPECT_EQ(logMessages(run.err),
+              std::vector<std::string>{listing.path() +
+                                       ": mnemonics not in the ISA table, counted as unknown: "
+                                       "(bad) frob"});
+    EXPECT_EQ(run.exitStatus, 0);
+    // Without --isa the same rows, without the two columns.
+    ToolRun census = functions({"--format=tsv", listing.path()});
+    EXPECT_EQ(census.out, "address\tmember\tsimd\ttotal\tshare\tname\n"
+                          "0000000000000000\tf.o\t1\t4\t25.0\tfused\n"
+                          "0000000000000010\tf.o\t0\t2\t0.0\tplain\n"
+                          "-\t-\t0\t1\t0.0\t(outside functions)\n"
+                          "-\t-\t1\t7\t14.3\t(total)\n");
+    EXPECT_EQ(census.err, "");
+    ToolRun text = functions({listing.path(), "--isa"});
+    EXPECT_TRUE(text.out.ends_with("The listing needs x86-64-v3; v3 is needed by 1 function: fused.\n"))
+        << text.out;
 }
 
 TEST(OpsieveFunctionsRun, TakesTheFormatInEitherSpelling) {
@@ -183,7 +225,8 @@ TEST(OpsieveFunctionsRun, RefusesABadCommandLineWithStatusTwo) {
         {{"--format=html", "a.txt"}, "invalid format 'html' (text or tsv)"},
         {{"--format=", "a.txt"}, "invalid format '' (text or tsv)"},
         {{"a.txt", "--format"}, "option '--format' requires an argument"},
-        {{"--isa", "a.txt"}, "unrecognized option '--isa'"},
+        {{"--isas", "a.txt"}, "unrecognized option '--isas'"},
+        {{"--isa=yes", "a.txt"}, "unrecognized option '--isa=yes'"},
         {{"-f", "a.txt"}, "unrecognized option '-f'"},
     };
     for (const auto& [args, message] : cases) {
@@ -198,6 +241,7 @@ TEST(OpsieveFunctionsRun, AnswersHelpAndVersion) {
     ToolRun help = functions({"--help"});
     EXPECT_TRUE(help.out.starts_with("Usage: opsieve-functions [OPTION]... LISTING\n")) << help.out;
     EXPECT_NE(help.out.find("--format=FORMAT"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--isa"), std::string::npos) << help.out;
     EXPECT_EQ(help.exitStatus, 0);
     ToolRun version = functions({"--version"});
     EXPECT_TRUE(version.out.starts_with("opsieve-functions (opsieve-lapstat) ")) << version.out;
@@ -213,19 +257,48 @@ TEST(OpsieveFunctionsRun, AnswersHelpAndVersion) {
 
 namespace {
 
+// Roff text as it reads: "\-" is a hyphen.
+std::string unescaped(std::string text) {
+    for (std::size_t at; (at = text.find("\\-")) != std::string::npos;)
+        text.replace(at, 2, "-");
+    return text;
+}
+
+// The example of the manual page after `command`, up to the end of its block.
+std::string exampleOfPage(const std::string& command) {
+    const std::string page = readFile(MANUAL_PAGE);
+    const std::size_t start = page.find(command);
+    if (start == std::string::npos)
+        return "the manual page has no example " + command;
+    const std::size_t end = page.find(".EE\n", start);
+    return unescaped(page.substr(start + command.size(), end - start - command.size()));
+}
+
 // The manual page shows the program on the shipped example as it runs.
 TEST(OpsieveFunctionsRun, PrintsWhatTheManualPageShows) {
-    const std::string page = readFile(MANUAL_PAGE);
-    const std::string command = "$ opsieve\\-functions examples/kernel\\-no\\-raw.txt\n";
-    const std::size_t start = page.find(command);
-    ASSERT_NE(start, std::string::npos) << "the manual page has no example on kernel-no-raw.txt";
-    const std::size_t end = page.find(".EE\n", start);
-    std::string shown = page.substr(start + command.size(), end - start - command.size());
-    for (std::size_t at; (at = shown.find("\\-")) != std::string::npos;)
-        shown.replace(at, 2, "-");
+    const std::string shown = exampleOfPage("$ opsieve\\-functions examples/kernel\\-no\\-raw.txt\n");
     ToolRun run = functions({std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt"});
     EXPECT_EQ(run.out, shown);
     EXPECT_EQ(readFile(std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt.functions.expected"), shown);
+    const std::string isa =
+        exampleOfPage("$ opsieve\\-functions \\-\\-isa examples/kernel\\-no\\-raw.txt\n");
+    ToolRun isaRun = functions({"--isa", std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt"});
+    EXPECT_EQ(isaRun.out, isa);
+    EXPECT_EQ(isaRun.err, "");
+}
+
+// The manual page names every extension a report can show, and each level's.
+TEST(OpsieveFunctionsRun, ManualPageNamesEveryExtension) {
+    const std::string page = unescaped(readFile(MANUAL_PAGE));
+    const std::size_t levels = page.find(".SS Levels\n");
+    ASSERT_NE(levels, std::string::npos) << "the manual page has no section Levels";
+    const std::string section = page.substr(levels, page.find(".SH", levels) - levels);
+    for (std::size_t i = 1; i < extensionCount; ++i) {
+        const std::string name(extensionName(static_cast<Extension>(i)));
+        const std::regex word("[\n (;,]" + std::regex_replace(name, std::regex("[.+/]"), "\\$&") +
+                              "[\n ,;).]");
+        EXPECT_TRUE(std::regex_search(section, word)) << name << " is not in the section Levels";
+    }
 }
 
 }  // namespace

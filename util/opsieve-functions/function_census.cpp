@@ -11,8 +11,14 @@ void FunctionCensus::everyLine(std::string_view line) {
         return;
     if (std::optional<FunctionHeader> header = functionHeader(line)) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
+        keepFunctionIsa();
         rows_.push_back({std::string(header->address), std::string(header->name), member, {}});
         current_ = &rows_.back().census;
+        if (isa_ != nullptr) {
+            isaStart_.push_back(isaCells_.size());
+            functionIsaPending_ = true;
+            currentIsa_ = &functionIsa_;
+        }
     } else if (isSectionHeading(line)) {
         endFunction();
     } else if (std::optional<std::string_view> name = fileHeaderName(line)) {
@@ -25,4 +31,48 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
     if (!rawBytes_)
         rawBytes_ = ::showsRawBytes(line);
     countMnemonic(instr, *simdInstr_, *current_);
+    if (isa_ != nullptr)
+        readIsa(line);
+}
+
+void FunctionCensus::keepFunctionIsa() {
+    if (!functionIsaPending_)
+        return;
+    for (std::size_t i = 1; i < extensionCount; ++i)
+        if (functionIsa_.perExtension[i] > 0)
+            isaCells_.push_back({static_cast<Extension>(i), functionIsa_.perExtension[i]});
+    if (functionIsa_.unknown > 0)
+        isaCells_.push_back({Extension::none, functionIsa_.unknown});
+    functionIsa_ = {};
+    functionIsaPending_ = false;
+}
+
+IsaCounts FunctionCensus::isaOf(std::size_t row) const {
+    if (functionIsaPending_ && row + 1 == rows_.size())
+        return functionIsa_;
+    IsaCounts counts;
+    const std::size_t end = row + 1 < isaStart_.size() ? isaStart_[row + 1] : isaCells_.size();
+    for (std::size_t c = isaStart_.at(row); c < end; ++c) {
+        if (isaCells_[c].extension == Extension::none)
+            counts.unknown = isaCells_[c].count;
+        else
+            counts.perExtension[indexOf(isaCells_[c].extension)] = isaCells_[c].count;
+    }
+    return counts;
+}
+
+void FunctionCensus::readIsa(std::string_view line) {
+    const InstructionText instruction = readInstruction(line, *isa_);
+    if (instruction.mnemonic.empty())
+        return;
+    const IsaNeeds needs = isaNeeds(instruction);
+    currentIsa_->add(needs);
+    if (needs.known || unknownSeen_.contains(instruction.mnemonic))
+        return;
+    if (unknownList_.size() == maxUnknownListed) {
+        moreUnknown_ = true;
+        return;
+    }
+    unknownSeen_.emplace(instruction.mnemonic);
+    unknownList_.emplace_back(instruction.mnemonic);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "isa_counts.h"
+#include "isa_reading.h"
 #include "listing_rules.h"
 #include "simd_instructions.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +29,13 @@ struct FunctionRow {
 // line is counted as opsieve counts it (countMnemonic), into the function
 // it stands in: the functions and the lines outside them add up to opsieve's
 // census of the listing.
+// With an ISA table, each instruction line is read a second time for its
+// instruction set (isa_reading.h): its real mnemonic, digits included, and
+// the extensions it needs, counted per function as well.
 class FunctionCensus {
 public:
-    explicit FunctionCensus(const SimdTable& simdInstr) : simdInstr_(&simdInstr) {}
+    explicit FunctionCensus(const SimdTable& simdInstr, const IsaTable* isa = nullptr)
+        : simdInstr_(&simdInstr), isa_(isa) {}
     FunctionCensus(const FunctionCensus&) = delete;
     FunctionCensus& operator=(const FunctionCensus&) = delete;
 
@@ -41,16 +48,49 @@ public:
     const std::vector<FunctionRow>& rows() const { return rows_; }
     const std::vector<std::string>& members() const { return members_; }
     const Census& outside() const { return outside_; }
+    // With an ISA table: the counts per extension of a row of rows(), and
+    // of the lines outside functions.
+    IsaCounts isaOf(std::size_t row) const;
+    const IsaCounts& isaOutside() const { return isaOutside_; }
+    bool readsIsa() const { return isa_ != nullptr; }
+    // The first mnemonics the ISA table lacks, each once, in listing order
+    // (at most maxUnknownListed of them), and whether there were more.
+    static constexpr std::size_t maxUnknownListed = 100;
+    const std::vector<std::string>& unknownMnemonics() const { return unknownList_; }
+    bool moreUnknownMnemonics() const { return moreUnknown_; }
     // True once an instruction line has shown a column of raw bytes.
     bool showsRawBytes() const { return rawBytes_; }
 
 private:
-    void endFunction() { current_ = &outside_; }
+    void endFunction() {
+        current_ = &outside_;
+        keepFunctionIsa();
+        currentIsa_ = &isaOutside_;
+    }
+    void readIsa(std::string_view line);
+    void keepFunctionIsa();
 
     const SimdTable* simdInstr_;
+    const IsaTable* isa_;
     std::vector<FunctionRow> rows_;
     std::vector<std::string> members_;
     Census outside_;
     Census* current_ = &outside_;  // the census the next instruction line goes to
     bool rawBytes_ = false;
+    // The counts of the function being read, dense, and those of the
+    // functions before it, kept as their extensions present only: a
+    // function needs a few, and a listing has thousands of functions.
+    struct IsaCell {
+        Extension extension;  // none: the unknown mnemonics
+        std::int64_t count;
+    };
+    IsaCounts functionIsa_;
+    std::vector<IsaCell> isaCells_;
+    std::vector<std::size_t> isaStart_;  // per row: its first cell
+    bool functionIsaPending_ = false;    // functionIsa_ holds the last row's counts
+    IsaCounts isaOutside_;
+    IsaCounts* currentIsa_ = &isaOutside_;
+    std::set<std::string, std::less<>> unknownSeen_;
+    std::vector<std::string> unknownList_;
+    bool moreUnknown_ = false;
 };

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,10 +33,12 @@ private:
 };
 
 // One row of the report as its fields read, in the order of the TSV heading.
-// The texts are borrowed from the census, or from the quoted names.
+// The texts are borrowed from the census, or from the quoted names and the
+// ISA texts.
 struct Fields {
     std::string_view address, member;
     ShortText simd, total, share;
+    std::string_view level, extensions;  // with --isa only
     std::string_view name;
 };
 
@@ -46,7 +49,25 @@ Fields fieldsOf(std::string_view address, std::string_view member, const Census&
             ShortText(census.simd),
             ShortText(census.total),
             ShortText(std::string_view(sharePercent(census))),
+            {},
+            {},
             name};
+}
+
+// The texts that the rows' ISA fields borrow, kept together.
+struct IsaTexts {
+    std::vector<std::string> texts;
+
+    std::string_view keep(std::string text) {
+        texts.push_back(std::move(text));
+        return texts.back();
+    }
+};
+
+void setIsaFields(Fields& fields, const IsaCounts& counts, ReportFormat format, IsaTexts& kept) {
+    fields.level = kept.keep(counts.levelText());
+    fields.extensions = format == ReportFormat::tsv ? kept.keep(counts.extensionsText(",", ":"))
+                                                    : kept.keep(counts.extensionsText(", ", " "));
 }
 
 // A hexadecimal address by value: its digits without leading zeros, which
@@ -57,10 +78,8 @@ std::string_view significantDigits(std::string_view address) {
     return address;
 }
 
-// The rows in the report's order, the lines outside functions and the
-// totals last. `shown` keeps the names and members that are quoted.
-std::vector<Fields> reportRows(const FunctionCensus& functions, std::vector<std::string>& shown) {
-    const std::vector<FunctionRow>& rows = functions.rows();
+// The rows' numbers in the report's order.
+std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::vector<std::string_view> digits(rows.size());
@@ -73,6 +92,17 @@ std::vector<Fields> reportRows(const FunctionCensus& functions, std::vector<std:
             return digits[a].size() < digits[b].size();
         return digits[a] < digits[b];
     });
+    return order;
+}
+
+// The rows in the report's order, the lines outside functions and the
+// totals last. `shown` keeps the names and members that are quoted, `kept`
+// the ISA texts; `allIsa` becomes the listing's ISA counts.
+std::vector<Fields> reportRows(const FunctionCensus& functions, ReportFormat format,
+                               std::vector<std::string>& shown, IsaTexts& kept,
+                               IsaCounts& allIsa) {
+    const std::vector<FunctionRow>& rows = functions.rows();
+    const std::vector<std::size_t> order = reportOrder(rows);
 
     // Reserved first: the fields borrow from these strings.
     shown.reserve(rows.size() + functions.members().size());
@@ -86,27 +116,42 @@ std::vector<Fields> reportRows(const FunctionCensus& functions, std::vector<std:
     for (const std::string& member : functions.members())
         members.push_back(showName(member));
 
+    const bool isa = functions.readsIsa();
+    kept.texts.reserve(isa ? 2 * (rows.size() + 2) : 0);
     std::vector<Fields> report;
     report.reserve(rows.size() + 2);
     Census all = functions.outside();
+    allIsa = functions.isaOutside();
     for (std::size_t i : order) {
         const FunctionRow& row = rows[i];
         const std::string_view member = row.member == FunctionRow::noMember ? "-" : members[row.member];
         report.push_back(fieldsOf(row.address, member, row.census, showName(row.name)));
         all.simd += row.census.simd;
         all.total += row.census.total;
+        if (isa) {
+            const IsaCounts counts = functions.isaOf(i);
+            setIsaFields(report.back(), counts, format, kept);
+            allIsa.add(counts);
+        }
     }
     report.push_back(fieldsOf("-", "-", functions.outside(), "(outside functions)"));
+    if (isa)
+        setIsaFields(report.back(), functions.isaOutside(), format, kept);
     report.push_back(fieldsOf("-", "-", all, "(total)"));
+    if (isa)
+        setIsaFields(report.back(), allIsa, format, kept);
     return report;
 }
 
-std::string tsvReport(const std::vector<Fields>& rows) {
-    std::string out = "address\tmember\tsimd\ttotal\tshare\tname\n";
+std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
+    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+                          : "address\tmember\tsimd\ttotal\tshare\tname\n";
     for (const Fields& row : rows) {
         for (std::string_view field : {row.address, row.member, row.simd.view(), row.total.view(),
                                        row.share.view()})
             out.append(field).push_back('\t');
+        if (isa)
+            out.append(row.level).append("\t").append(row.extensions).push_back('\t');
         out.append(row.name).push_back('\n');
     }
     return out;
@@ -121,10 +166,10 @@ void appendPadded(std::string& out, std::string_view field, std::size_t width, b
     out.append("  ");
 }
 
-std::string textReport(const std::vector<Fields>& rows, bool withMember) {
+std::string textReport(const std::vector<Fields>& rows, bool withMember, bool isa) {
     // The heading, and the per cent sign wherever there is a share.
     Fields heading{"address", "member", ShortText("simd"), ShortText("total"), ShortText("share"),
-                   "name"};
+                   "level", "extensions", "name"};
     std::vector<Fields> lines;
     lines.reserve(rows.size() + 1);
     lines.push_back(heading);
@@ -133,12 +178,16 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember) {
         if (row.share.view() != "-")
             lines.back().share = ShortText(std::string(row.share.view()) + '%');
     }
-    std::array<std::size_t, 5> width{};
-    for (const Fields& line : lines) {
-        const std::array<std::size_t, 5> sizes = {line.address.size(), line.member.size(),
-                                                  line.simd.view().size(),
-                                                  line.total.view().size(),
-                                                  line.share.view().size()};
+    std::array<std::size_t, 7> width{};
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Fields& line = lines[l];
+        // The ISA texts of the last two rows, the lines outside functions
+        // and the totals, are the longest: they do not widen their columns.
+        const bool summary = l + 2 >= lines.size();
+        const std::array<std::size_t, 7> sizes = {
+            line.address.size(),    line.member.size(), line.simd.view().size(),
+            line.total.view().size(), line.share.view().size(), summary ? 0 : line.level.size(),
+            summary ? 0 : line.extensions.size()};
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], sizes[c]);
     }
@@ -150,9 +199,55 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember) {
         appendPadded(out, line.simd.view(), width[2], true);
         appendPadded(out, line.total.view(), width[3], true);
         appendPadded(out, line.share.view(), width[4], true);
+        if (isa) {
+            appendPadded(out, line.level, width[5], false);
+            appendPadded(out, line.extensions, width[6], false);
+        }
         out.append(line.name).push_back('\n');
     }
     return out;
+}
+
+// "masked_add, masked_max and 3 more"
+std::string nameList(const std::vector<std::string_view>& names, std::size_t more) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() && more == 0 ? " and " : ", ";
+        text += names[i];
+    }
+    if (more > 0)
+        text += " and " + std::to_string(more) + " more";
+    return text;
+}
+
+// The closing sentence of the text form: the level the listing needs, and
+// the functions that need that level, most instructions first.
+std::string isaSentence(const FunctionCensus& functions, const IsaCounts& all) {
+    const int level = all.level();
+    const std::string text = all.levelText();
+    std::string sentence = "The listing needs x86-64-" + text;
+    if (level == 1)
+        return sentence + (text == "v1" ? ", which every x86-64 processor runs.\n" : ".\n");
+    constexpr std::size_t listed = 10;
+    std::vector<std::string_view> names;
+    std::size_t needing = 0;
+    std::vector<std::string> quoted;
+    quoted.reserve(listed);
+    for (std::size_t i : reportOrder(functions.rows())) {
+        if (functions.isaOf(i).level() != level)
+            continue;
+        if (++needing <= listed) {
+            quoted.push_back(shownName(functions.rows()[i].name));
+            names.push_back(quoted.back());
+        }
+    }
+    const std::string v = "v" + std::to_string(level);
+    if (needing == 0)
+        return sentence + "; " + v + " is needed only by lines outside functions.\n";
+    return sentence + "; " + v + " is needed by " + std::to_string(needing) +
+           (needing == 1 ? " function: " : " functions: ") + nameList(names, needing - names.size()) +
+           ".\n";
 }
 
 }  // namespace
@@ -180,8 +275,14 @@ std::string sharePercent(const Census& census) {
 
 std::string functionReport(const FunctionCensus& functions, ReportFormat format) {
     std::vector<std::string> shown;
-    const std::vector<Fields> rows = reportRows(functions, shown);
+    IsaTexts kept;
+    IsaCounts all;
+    const std::vector<Fields> rows = reportRows(functions, format, shown, kept, all);
+    const bool isa = functions.readsIsa();
     if (format == ReportFormat::tsv)
-        return tsvReport(rows);
-    return textReport(rows, functions.members().size() >= 2);
+        return tsvReport(rows, isa);
+    std::string text = textReport(rows, functions.members().size() >= 2, isa);
+    if (isa)
+        text += isaSentence(functions, all);
+    return text;
 }

@@ -18,6 +18,10 @@ enum class ReportFormat { text, tsv };
 //         fields separated by tabs, the share without its per cent sign.
 // A field a row has not (the totals' address) is "-", and so is the share of
 // a row without instructions.
+// With the census's ISA reading (--isa), the columns level ("v3 + AES") and
+// extensions (text "AVX2 120, FMA 12", tsv "AVX2:120,FMA:12") follow the
+// share, and the text form ends with a sentence: the x86-64 level the
+// listing needs and the functions that need that level.
 std::string functionReport(const FunctionCensus& functions, ReportFormat format);
 
 // A name or member as the report shows it: byte for byte, or, when it holds

@@ -9,6 +9,7 @@
 #include "listing_rules.h"
 #include "output.h"
 
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -25,6 +26,9 @@ constexpr ProgramText program = {
     "\n"
     "  --format=FORMAT  text (aligned columns, the default) or tsv (tab-separated,\n"
     "                   with the heading address member simd total share name)\n"
+    "  --isa            also the instruction-set extensions each function uses, with\n"
+    "                   counts, and the x86-64 level (v1 to v4) it needs; the text\n"
+    "                   form ends with the level of the whole listing\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -34,7 +38,7 @@ constexpr ProgramText program = {
     "empty or holds no function header; 2 for a usage error.\n",
 };
 
-enum : int { formatOption = 1 };
+enum : int { formatOption = 1, isaOption };
 
 ReportFormat readFormat(std::string_view argument) {
     if (argument == "text")
@@ -49,10 +53,15 @@ ReportFormat readFormat(std::string_view argument) {
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
     ReportFormat format = ReportFormat::text;
-    const option options[] = {{"format", required_argument, nullptr, formatOption}};
+    bool isa = false;
+    const option options[] = {{"format", required_argument, nullptr, formatOption},
+                              {"isa", no_argument, nullptr, isaOption}};
     const int first = readOptions(argc, argv, program, options,
-                                  [&](int /*option*/, const char* argument) {
-                                      format = readFormat(argument);
+                                  [&](int option, const char* argument) {
+                                      if (option == isaOption)
+                                          isa = true;
+                                      else
+                                          format = readFormat(argument);
                                   });
     if (first >= argc)
         usageError(program, "missing LISTING operand");
@@ -62,7 +71,8 @@ int main(int argc, char** argv) {
     const int listing = openNamedInput(path.c_str(), log);
 
     const SimdTable simdInstr = initSimdInstructions();
-    FunctionCensus functions(simdInstr);
+    const std::optional<IsaTable> isaTable = isa ? std::optional<IsaTable>(std::in_place) : std::nullopt;
+    FunctionCensus functions(simdInstr, isaTable ? &*isaTable : nullptr);
     ListingScanner scanner;
     // Lines of any length: a call to a long C++ symbol is a real listing.
     LineReader reader(listing, LineReader::unlimited);
@@ -80,6 +90,14 @@ int main(int argc, char** argv) {
     if (functions.showsRawBytes())
         log.line(path + ": the instruction lines show raw bytes, and a byte such as c5 or fd "
                         "may stand in for a mnemonic; disassemble with objdump --no-show-raw-insn");
+
+    if (!functions.unknownMnemonics().empty()) {
+        std::string list;
+        for (const std::string& mnemonic : functions.unknownMnemonics())
+            list += " " + shownName(mnemonic);
+        log.line(path + ": mnemonics not in the ISA table, counted as unknown:" + list +
+                 (functions.moreUnknownMnemonics() ? " and more" : ""));
+    }
 
     writeOut(functionReport(functions, format));
     closeInput(listing);

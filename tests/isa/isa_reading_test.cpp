@@ -1,0 +1,253 @@
+// The ISA reading of single listing lines: which word is the mnemonic
+// (after the address, the raw bytes and the prefixes), and what the
+// instruction needs, its VEX or EVEX form read from the operands.
+
+#include "isa_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const IsaTable& table() {
+    static const IsaTable t;
+    return t;
+}
+
+struct ReadingCase {
+    std::string line;
+    std::string mnemonic;  // "" for no instruction
+    std::string operands = {};
+    InstructionText::Pseudo pseudo = InstructionText::Pseudo::none;
+};
+
+TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
+    using P = InstructionText::Pseudo;
+    const std::vector<ReadingCase> cases = {
+        // without raw bytes, AT&T and Intel
+        {"  401000:\tendbr64", "endbr64", ""},
+        {"  401004:\tsub    $0x8,%rsp", "sub", "$0x8,%rsp"},
+        {"  401004:\tsub    rsp,0x8", "sub", "rsp,0x8"},
+        {"  401018:\tcvtsi2sd %rdx,%xmm0", "cvtsi2sd", "%rdx,%xmm0"},
+        // with raw bytes: a byte written in letters is no mnemonic
+        {"  401000:\tf3 0f 1e fa          \tendbr64", "endbr64", ""},
+        {"  401014:\tc5 d5 db f4          \tvpand  %ymm4,%ymm5,%ymm6", "vpand",
+         "%ymm4,%ymm5,%ymm6"},
+        {"   0:\t62 f2 6d 28 50 d9    \tvpdpbusd %ymm1,%ymm2,%ymm3", "vpdpbusd",
+         "%ymm1,%ymm2,%ymm3"},
+        // blanks in place of the tabs
+        {"  401014:   c5 d5 db f4            vpand  %ymm4,%ymm5,%ymm6", "vpand",
+         "%ymm4,%ymm5,%ymm6"},
+        // prefixes and pseudo-prefixes come before the mnemonic
+        {"  40101d:\tf0 48 0f c1 0a       \tlock xadd %rcx,(%rdx)", "xadd", "%rcx,(%rdx)"},
+        {"  401022:\t66 2e 0f 1f 84 00 00 \tcs nopw 0x0(%rax,%rax,1)", "nopw",
+         "0x0(%rax,%rax,1)"},
+        {"  4010:\t66 66 2e 0f 1f 84 00 \tdata16 cs nopw 0x0(%rax,%rax,1)", "nopw",
+         "0x0(%rax,%rax,1)"},
+        {"  4010:\tf3 c3                \trepz ret", "ret", ""},
+        {"  4010:\tf2 ff 25 e2 2f 00 00 \tbnd jmp *0x2fe2(%rip)", "jmp", "*0x2fe2(%rip)"},
+        {"  4010:\t3e ff e0             \tnotrack jmp *%rax", "jmp", "*%rax"},
+        {"  4010:\t48 ab                \trep stos %rax,%es:(%rdi)", "stos", "%rax,%es:(%rdi)"},
+        {"  4010:\tf2 f0 83 00 01       \txacquire lock addl $0x1,(%rax)", "addl",
+         "$0x1,(%rax)"},
+        {"  4010:\t48 90                \trex.W xchg %ax,%ax", "xchg", "%ax,%ax"},
+        {"  4010:\tc4 e2 6d 50 d9       \t{vex} vpdpbusd %ymm1,%ymm2,%ymm3", "vpdpbusd",
+         "%ymm1,%ymm2,%ymm3", P::vex},
+        {"  4010:\t62 f1 6d 08 fe d9    \t{evex} vpaddd %xmm1,%xmm2,%xmm3", "vpaddd",
+         "%xmm1,%xmm2,%xmm3", P::evex},
+        // a prefix alone is the instruction
+        {"  4010:\t2e                   \tcs", "cs", ""},
+        {"  4010:\t48                   \trex.W", "rex.W", ""},
+        // objdump's own words
+        {"  4010:\tdb e0                \tfneni(8087 only)", "fneni", "only)"},
+        {"  4010:\t06                   \t(bad)", "(bad)", ""},
+        {"  4010:\tf3 0f 1e fa          \tendbr64 # comment", "endbr64", "# comment"},
+        // no instruction: continuation, relocation, headers, gaps, address alone
+        {"  401029:\t00 00 00 ", ""},
+        {"  401029:\t00 00 00", ""},
+        {"\t\t\t401005: R_X86_64_PLT32\tfoo-0x4", ""},
+        {"0000000000401000 <kernel>:", ""},
+        {"dump:     file format elf64-x86-64", ""},
+        {"cafe:     file format elf64-x86-64", ""},
+        {"Disassembly of section .text:", ""},
+        {"\t...", ""},
+        {"  401000:", ""},
+        {"  401000:\t", ""},
+        {"", ""},
+        {"  40100G:\tret", ""},
+        {"  ADDR:\tret", ""},
+    };
+    for (const ReadingCase& c : cases) {
+        const InstructionText text = readInstruction(c.line, table());
+        EXPECT_EQ(text.mnemonic, c.mnemonic) << c.line;
+        if (!c.mnemonic.empty()) {
+            EXPECT_EQ(text.operands, c.operands) << c.line;
+            EXPECT_EQ(text.pseudo, c.pseudo) << c.line;
+        }
+    }
+}
+
+// The names of what a line needs, in order, or "unknown".
+std::vector<std::string> needsOf(const std::string& line) {
+    const IsaNeeds needs = isaNeeds(readInstruction(line, table()));
+    if (!needs.known)
+        return {"unknown"};
+    std::vector<std::string> names;
+    for (Extension e : needs.extensions)
+        if (e != Extension::none)
+            names.emplace_back(extensionName(e));
+    return names;
+}
+
+struct NeedsCase {
+    std::string instruction;  // after "  4010:\t"
+    std::vector<std::string> needs;
+};
+
+TEST(IsaNeeds, ReadTheFormFromTheOperands) {
+    const std::vector<NeedsCase> cases = {
+        {"mov    %rdi,%rax", {"base"}},
+        {"movq   $0x0,(%rax)", {"base"}},             // AT&T suffix on mov
+        {"movq   %xmm0,%rax", {"SSE2"}},              // the same word, an SSE2 move
+        {"movq   %mm0,%rax", {"MMX"}},
+        {"movslq %edi,%rdi", {"base"}},
+        {"cltq", {"base"}},
+        {"fldl   0x8(%rsp)", {"x87"}},
+        {"fildll (%rax)", {"x87"}},
+        {"fisttpll (%rax)", {"SSE3"}},
+        {"endbr64", {"base"}},
+        {"nopw   0x0(%rax,%rax,1)", {"base"}},
+        {"lahf", {"LAHF/SAHF"}},
+        {"cmpxchg16b (%rdi)", {"CMPXCHG16B"}},
+        {"popcnt %rdi,%rax", {"POPCNT"}},
+        {"lzcnt  %edi,%eax", {"LZCNT"}},
+        {"tzcnt  %edi,%eax", {"BMI1"}},
+        {"shlx   %rsi,%rdi,%rax", {"BMI2"}},
+        {"movbe  (%rdi),%eax", {"MOVBE"}},
+        {"crc32b (%rdi),%eax", {"SSE4.2"}},
+        {"pcmpistri $0xc,(%rdi),%xmm0", {"SSE4.2"}},
+        {"addps  %xmm1,%xmm0", {"SSE"}},
+        {"cvtsi2sdl (%rax),%xmm1", {"SSE2"}},
+        {"paddd  %mm1,%mm0", {"MMX"}},
+        {"paddd  %xmm1,%xmm0", {"SSE2"}},
+        {"pavgb  %mm1,%mm0", {"SSE"}},
+        {"pshufb %xmm1,%xmm0", {"SSSE3"}},
+        {"pextrw $0x1,%xmm0,%eax", {"SSE2"}},
+        {"pextrw $0x1,%xmm0,(%rax)", {"SSE4.1"}},
+        // VEX: the 128-bit integer forms are AVX, the 256-bit ones AVX2
+        {"vpaddd %xmm1,%xmm2,%xmm3", {"AVX"}},
+        {"vpaddd %ymm1,%ymm2,%ymm3", {"AVX2"}},
+        {"vpaddd ymm3,ymm2,YMMWORD PTR [rax]", {"AVX2"}},
+        {"vaddps %ymm1,%ymm2,%ymm3", {"AVX"}},
+        {"vbroadcastss (%rax),%ymm0", {"AVX"}},
+        {"vbroadcastss %xmm1,%ymm0", {"AVX2"}},
+        {"vfmadd231ps %ymm1,%ymm2,%ymm3", {"FMA"}},
+        {"vcvtph2ps %xmm1,%ymm0", {"F16C"}},
+        {"vzeroupper", {"AVX"}},
+        {"vaesenc %xmm1,%xmm2,%xmm3", {"AES", "AVX"}},
+        {"vaesenc %ymm1,%ymm2,%ymm3", {"VAES"}},
+        {"vpclmulqdq $0x0,%xmm1,%xmm2,%xmm3", {"AVX", "PCLMULQDQ"}},
+        {"aesenc %xmm1,%xmm0", {"AES"}},
+        {"sha256rnds2 %xmm0,%xmm1,%xmm2", {"SHA"}},
+        {"adcx   %rax,%rbx", {"ADX"}},
+        {"rdrand %rax", {"RDRAND"}},
+        {"rdseed %rax", {"RDSEED"}},
+        {"tdpbssd %tmm1,%tmm2,%tmm3", {"AMX"}},
+        {"{vex} vpdpbusd %ymm1,%ymm2,%ymm3", {"AVX-VNNI"}},
+        // EVEX, read from the operands
+        {"vpaddd %zmm1,%zmm2,%zmm3", {"AVX512F"}},
+        {"vpaddd %xmm1,%xmm2,%xmm3{%k1}{z}", {"AVX512F", "AVX512VL"}},
+        {"vpaddd xmm3{k1}{z},xmm2,xmm1", {"AVX512F", "AVX512VL"}},
+        {"vpaddd %ymm17,%ymm2,%ymm3", {"AVX512F", "AVX512VL"}},
+        {"{evex} vpaddd %xmm1,%xmm2,%xmm3", {"AVX512F", "AVX512VL"}},
+        {"vpaddb %zmm1,%zmm2,%zmm3", {"AVX512BW"}},
+        {"vaddps (%rax){1to16},%zmm1,%zmm2", {"AVX512F"}},
+        {"vaddps zmm2,zmm1,DWORD BCST [rax]", {"AVX512F"}},
+        {"vaddps (%rax){1to4},%xmm1,%xmm2", {"AVX512F", "AVX512VL"}},
+        {"vaddps {rn-sae},%zmm1,%zmm2,%zmm3", {"AVX512F"}},
+        {"vaddsd {rn-sae},%xmm1,%xmm2,%xmm3", {"AVX512F"}},  // scalar: no VL
+        {"vcmpltss {sae},%xmm1,%xmm2,%k3", {"AVX512F"}},
+        {"vpbroadcastd %eax,%xmm17", {"AVX512F", "AVX512VL"}},
+        {"vmovd  %xmm17,%eax", {"AVX512F"}},
+        {"vextracti32x4 $0x1,%zmm0,%xmm1", {"AVX512F"}},
+        {"vextracti32x4 $0x1,%ymm0,%xmm1", {"AVX512F", "AVX512VL"}},
+        {"vpternlogd $0x96,%zmm1,%zmm2,%zmm3", {"AVX512F"}},
+        {"vpternlogd $0x96,%xmm1,%xmm2,%xmm3", {"AVX512F", "AVX512VL"}},
+        {"vmovdqu8 %zmm0,(%rax)", {"AVX512BW"}},
+        {"vpconflictd %zmm0,%zmm1", {"AVX512CD"}},
+        {"vcvtqq2pd %zmm0,%zmm1", {"AVX512DQ"}},
+        {"kmovw  %k1,%eax", {"AVX512F"}},
+        {"kmovw  eax,k1", {"AVX512F"}},
+        {"kmovd  %k1,%eax", {"AVX512BW"}},
+        {"kmovb  %k1,%eax", {"AVX512DQ"}},
+        {"vaesenc %zmm1,%zmm2,%zmm3", {"AVX512F", "VAES"}},
+        {"vaesenc %ymm17,%ymm2,%ymm3", {"AVX512F", "VAES", "AVX512VL"}},
+        {"vgf2p8affineqb $0x1,%xmm1,%xmm2,%xmm3", {"AVX", "GFNI"}},
+        {"vgf2p8affineqb $0x1,%xmm17,%xmm2,%xmm3", {"AVX512F", "GFNI", "AVX512VL"}},
+        {"vpdpbusd %ymm1,%ymm2,%ymm3", {"AVX512VNNI", "AVX512VL"}},  // no {vex}
+        {"vpmadd52luq %zmm1,%zmm2,%zmm3", {"AVX512IFMA"}},
+        {"vpermb %zmm1,%zmm2,%zmm3", {"AVX512VBMI"}},
+        {"vpopcntd %zmm1,%zmm2", {"AVX512VPOPCNTDQ"}},
+        {"vaddph %zmm1,%zmm2,%zmm3", {"AVX512FP16"}},
+        // AT&T: an unsuffixed memory form of the narrowing conversions is 512-bit EVEX
+        {"vcvtpd2ps (%rax),%ymm1", {"AVX512F"}},
+        {"vcvtpd2ps (%rax){1to8},%ymm1", {"AVX512F"}},
+        {"vcvtpd2psy (%rax),%xmm1", {"AVX"}},
+        {"vcvtpd2ps %ymm2,%xmm1", {"AVX"}},
+        {"vcvtpd2ps ymm1,ZMMWORD PTR [rax]", {"AVX512F"}},
+        {"vcvtpd2ps xmm1,YMMWORD PTR [rax]", {"AVX"}},
+        // names in symbols and comments are not operands
+        {"call   401020 <zmm1@plt>", {"base"}},
+        {"mov    0x2fe2(%rip),%rax        # 404018 <k1>", {"base"}},
+        // a prefix alone, words objdump prints for bytes it cannot decode
+        {"cs", {"base"}},
+        {"rex.W", {"base"}},
+        {"(bad)", {"unknown"}},
+        {".byte 0x62", {"unknown"}},
+        {"frobnicate %rax", {"unknown"}},
+    };
+    for (const NeedsCase& c : cases)
+        EXPECT_EQ(needsOf("  4010:\t" + c.instruction), c.needs) << c.instruction;
+}
+
+TEST(IsaNeeds, AreTheSameWithRawBytes) {
+    EXPECT_EQ(needsOf("  4010:\t62 f1 6d 89 fe d9    \tvpaddd %xmm1,%xmm2,%xmm3{%k1}{z}"),
+              (std::vector<std::string>{"AVX512F", "AVX512VL"}));
+    EXPECT_EQ(needsOf("  4010:\tc5 f8 93 c1          \tkmovw  %k1,%eax"),
+              (std::vector<std::string>{"AVX512F"}));
+}
+
+// isaNeeds skips the operands of a mnemonic with one form: the same answer
+// as reading them, for every mnemonic of the table and operands of every kind.
+TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
+    const std::vector<std::string> operandTexts = {
+        "",          "%rax,%rbx",        "(%rax),%eax",        "%mm1,%mm0",
+        "%xmm1,%xmm0", "(%rdi),%xmm1",   "%ymm1,%ymm2,%ymm3",  "%zmm1,%zmm2,%zmm3{%k1}{z}",
+        "%xmm17,%xmm1", "(%rax){1to8},%ymm1", "{rn-sae},%zmm1,%zmm2", "xmm0,XMMWORD PTR [rax]",
+        "ymm1,ZMMWORD PTR [rax]", "k1,eax", "%k1,%eax"};
+    using P = InstructionText::Pseudo;
+    for (const IsaEntry& entry : isaEntries)
+        for (const std::string& operands : operandTexts)
+            for (P pseudo : {P::none, P::vex, P::evex}) {
+                InstructionText text;
+                text.mnemonic = entry.mnemonic;
+                text.operands = operands;
+                text.pseudo = pseudo;
+                text.entry = &entry;
+                const IsaNeeds fast = isaNeeds(text);
+                const IsaNeeds plain = isaNeedsOfOperands(text);
+                ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
+            }
+}
+
+TEST(IsaTable, FindsEveryEntryAndNothingElse) {
+    for (const IsaEntry& entry : isaEntries)
+        ASSERT_EQ(table().find(entry.mnemonic), &entry) << entry.mnemonic;
+    for (const char* word : {"", "x", "vpadd", "vpadddd", "ADDPS", "addps ", "(bad)"})
+        EXPECT_EQ(table().find(word), nullptr) << word;
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The mnemonic table held to binutils' own opcode table: regenerated from
+// the binutils source it was made from, and read by a small reader of
+// opcodes/i386-opc.tbl of its own (its #define words, templates and
+// continuation lines), which checks that every extension the table gives a
+// mnemonic is one that binutils gives it, and that every SIMD mnemonic of
+// binutils is in the table.
+
+#include "isa_reading.h"
+#include "isa_table.h"
+
+#include "held_lines.h"
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The binutils source tarball whose version the table names, or "" with the
+// reason in `why`.
+std::string binutilsTarball(std::string& why) {
+    const std::string folder = BINUTILS_SOURCE_DIR;
+    const std::string version = std::string(isaTableSource.substr(isaTableSource.rfind(' ') + 1));
+    const std::string tarball = folder + "/binutils-" + version + ".tar.xz";
+    if (!std::filesystem::exists(tarball)) {
+        why = "the source of binutils " + version + " (Debian's binutils-source) is not in " +
+              folder;
+        return "";
+    }
+    return tarball;
+}
+
+TEST(IsaTableSource, IsWhatTheGeneratorMakesOfBinutils) {
+    std::string why;
+    const std::string tarball = binutilsTarball(why);
+    if (tarball.empty())
+        GTEST_SKIP() << why;
+    const std::string python = PYTHON3_PATH;
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed";
+    ToolRunOptions onThisMachine;
+    onThisMachine.hostProgram = true;
+    const ToolRun run = runTool(python, {ISA_GENERATOR, tarball}, onThisMachine);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    expectSameLines(readFile(ISA_TABLE), run.out, "the table");
+}
+
+TEST(IsaTableEntries, AreSortedAndUnique) {
+    ASSERT_GT(isaEntries.size(), 2000U);
+    for (std::size_t i = 1; i < isaEntries.size(); ++i)
+        EXPECT_LT(isaEntries[i - 1].mnemonic, isaEntries[i].mnemonic) << "entry " << i;
+}
+
+// --- A reader of i386-opc.tbl ---------------------------------------------
+
+std::string trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(trim(part));
+    return parts;
+}
+
+struct Template {
+    std::vector<std::string> params;
+    std::vector<std::pair<std::string, std::vector<std::string>>> instances;  // name, args
+};
+
+struct OpcodeEntry {
+    std::string mnemonic;
+    std::set<std::string> cpu;  // the CPU flags, #define words replaced
+    std::string modifiers;
+};
+
+class OpcodeTableReader {
+public:
+    std::vector<OpcodeEntry> read(const std::string& text) {
+        std::string pending;
+        for (const std::string& raw : splitLines(text)) {
+            std::string line = trim(pending + raw.substr(0, raw.find("//")));
+            pending.clear();
+            if (!line.empty() && line.back() == '+') {
+                pending = line.substr(0, line.size() - 1) + " ";
+                continue;
+            }
+            if (line.empty())
+                continue;
+            if (line[0] == '#')
+                directive(line);
+            else if (line[0] == '<')
+                templateLine(line);
+            else
+                expand(line);
+        }
+        return entries_;
+    }
+
+private:
+    void directive(const std::string& line) {
+        std::smatch m;
+        static const std::regex define(R"(#\s*define\s+(\w+)\s*(.*))");
+        static const std::regex undef(R"(#\s*undef\s+(\w+))");
+        if (std::regex_match(line, m, define))
+            defines_[m[1]] = trim(m[2]);
+        else if (std::regex_match(line, m, undef))
+            defines_.erase(m[1]);
+    }
+
+    void templateLine(const std::string& line) {
+        const std::string body = line.substr(1, line.rfind('>') - 1);
+        if (body.find(',') == std::string::npos) {
+            templates_.erase(trim(body));
+            return;
+        }
+        std::vector<std::string> parts = split(body, ',');
+        std::vector<std::string> head = split(parts[0], ':');
+        Template t;
+        t.params.assign(head.begin() + 1, head.end());
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            std::vector<std::string> args = split(parts[i], ':');
+            args.resize(t.params.size() + 1);
+            std::string name = args[0].starts_with('$') ? "" : args[0];
+            t.instances.emplace_back(name, std::vector<std::string>(args.begin() + 1, args.end()));
+        }
+        templates_[head[0]] = t;
+    }
+
+    void expand(const std::string& line) {
+        const std::string name = line.substr(0, line.find(','));
+        const std::size_t open = name.find('<');
+        if (open == std::string::npos) {
+            entry(line);
+            return;
+        }
+        const std::size_t close = name.find('>', open);
+        const std::string id = name.substr(open + 1, close - open - 1);
+        const Template& t = templates_.at(id);
+        for (const auto& [instance, args] : t.instances) {
+            std::string text = line.substr(0, open) + instance + line.substr(close + 1);
+            for (std::size_t p = 0; p < t.params.size(); ++p)
+                text = std::regex_replace(
+                    text, std::regex("<\\s*" + id + "\\s*:\\s*" + t.params[p] + "\\s*>"), args[p]);
+            expand(text);
+        }
+    }
+
+    std::string substitute(const std::string& word, std::set<std::string> seen) const {
+        auto found = defines_.find(word);
+        if (found == defines_.end() || seen.contains(word))
+            return word;
+        seen.insert(word);
+        std::string out;
+        for (const std::string& part : split(found->second, '|'))
+            out += (out.empty() ? "" : "|") + substitute(part, seen);
+        return out;
+    }
+
+    void entry(const std::string& line) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t comma = line.find(',', start);
+            fields.push_back(trim(line.substr(start, comma - start)));
+            start = comma + 1;
+        }
+        OpcodeEntry e;
+        e.mnemonic = fields[0];
+        for (const std::string& flag : split(fields[2], '|'))
+            for (const std::string& word : split(substitute(flag, {}), '|'))
+                if (!word.empty())
+                    e.cpu.insert(word);
+        e.modifiers = "|" + fields[3] + "|";
+        entries_.push_back(e);
+    }
+
+    std::map<std::string, std::string> defines_;
+    std::map<std::string, Template> templates_;
+    std::vector<OpcodeEntry> entries_;
+};
+
+// The CPU flags of binutils that stand for one of the table's extensions,
+// where the name is not the flag's own (upper case, without '_', '.', '-').
+const std::map<std::string, std::set<std::string>> flagsOfName = {
+    {"BASE", {"0", "No64", "186", "286", "386", "486", "586", "686", "64", "Nop", "CMOV",
+              "SYSCALL", "FXSR", "Clflush", "IBT"}},
+    {"X87", {"8087", "287", "387", "687"}},
+    {"SSE3", {"SSE3", "FISTTP"}},
+    {"BMI1", {"BMI"}},
+    {"CMPXCHG16B", {"CX16"}},
+    {"PCLMULQDQ", {"PCLMUL"}},
+    {"RDRAND", {"RdRnd"}},
+    {"AMX", {"AMX_TILE", "AMX_INT8", "AMX_BF16", "AMX_FP16"}},
+    {"3DNOW", {"3dnow", "3dnowA"}},
+    {"PREFETCHW", {"PRFCHW"}},
+    {"PKU", {"OSPKE"}},
+    {"SYSTEM", {"VMX", "SVME", "SMX", "SE1", "TDX", "SNP", "SEV_ES", "EPT", "VMFUNC", "RMPQUERY",
+                "PCONFIG", "INVPCID", "INVLPGB", "TLBSYNC", "SMAP", "XSAVES", "WBNOINVD",
+                "MSRLIST", "WRMSRNS", "HRESET", "MCOMMIT"}},
+};
+
+std::string normalised(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '_' && c != '.' && c != '-' && c != '/')
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool binutilsGives(Extension e, const std::set<std::string>& cpu) {
+    const std::string name = normalised(extensionName(e));
+    if (auto alias = flagsOfName.find(name); alias != flagsOfName.end())
+        return std::ranges::any_of(cpu, [&](const std::string& f) { return alias->second.contains(f); });
+    return std::ranges::any_of(cpu, [&](const std::string& f) { return normalised(f) == name; });
+}
+
+class BinutilsOpcodeTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        const std::string tarball = binutilsTarball(why);
+        if (tarball.empty())
+            GTEST_SKIP() << why;
+        TempFile scratch("");
+        ToolRunOptions onThisMachine;
+        onThisMachine.hostProgram = true;
+        const ToolRun untar = runTool(TAR_PATH, {"-xJf", tarball, "-C", scratch.folder(), "--wildcards",
+                                              "*/opcodes/i386-opc.tbl"},
+                                      onThisMachine);
+        ASSERT_EQ(untar.exitStatus, 0) << untar.err;
+        const std::string version =
+            std::string(isaTableSource.substr(isaTableSource.rfind(' ') + 1));
+        const std::string tbl = scratch.folder() + "/binutils-" + version + "/opcodes/i386-opc.tbl";
+        for (OpcodeEntry& e : OpcodeTableReader().read(readFile(tbl)))
+            if (e.modifiers.find("|SSE2AVX|") == std::string::npos)
+                byMnemonic_[e.mnemonic].push_back(e);
+        ASSERT_GT(byMnemonic_.size(), 2000U) << "mnemonics read from " << tbl;
+    }
+
+    // The entries of a mnemonic and of the mnemonic an AT&T suffix may have
+    // been added to (movq: movq's own and mov's).
+    std::vector<OpcodeEntry> entriesOf(std::string_view mnemonic) const {
+        std::vector<OpcodeEntry> entries;
+        auto take = [&](std::string_view name) {
+            if (auto found = byMnemonic_.find(std::string(name)); found != byMnemonic_.end())
+                entries.insert(entries.end(), found->second.begin(), found->second.end());
+        };
+        take(mnemonic);
+        if (mnemonic.size() > 1 && std::string_view("bwlqs").find(mnemonic.back()) != std::string_view::npos)
+            take(mnemonic.substr(0, mnemonic.size() - 1));
+        return entries;
+    }
+
+    std::map<std::string, std::vector<OpcodeEntry>> byMnemonic_;
+};
+
+TEST_F(BinutilsOpcodeTable, GivesEveryMnemonicTheExtensionsOfTheTable) {
+    for (const IsaEntry& entry : isaEntries) {
+        const std::vector<OpcodeEntry> entries = entriesOf(entry.mnemonic);
+        ASSERT_FALSE(entries.empty()) << entry.mnemonic << " is not in binutils' table";
+        for (IsaForm form : {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm, IsaForm::evex})
+            for (Extension e : entry.form(form)) {
+                if (e == Extension::none)
+                    continue;
+                // binutils gives lahf and sahf no flag: every 64-bit processor
+                // but the first ones runs them.
+                if (e == Extension::lahf_sahf) {
+                    EXPECT_TRUE(entry.mnemonic == "lahf" || entry.mnemonic == "sahf");
+                    continue;
+                }
+                const bool given = std::ranges::any_of(entries, [&](const OpcodeEntry& o) {
+                    return binutilsGives(e, o.cpu);
+                });
+                EXPECT_TRUE(given) << entry.mnemonic << " needs " << extensionName(e)
+                                   << " in the table, binutils gives it no such flag";
+            }
+    }
+}
+
+TEST_F(BinutilsOpcodeTable, HasEveryOneOfItsSimdMnemonicsInTheTable) {
+    static const std::regex simd(
+        "MMX|SSE.*|SSSE3|AVX.*|FMA4?|F16C|AES|VAES|PCLMUL|VPCLMULQDQ|GFNI|SHA|XOP|3dnowA?|AMX_.*");
+    const IsaTable table;
+    std::size_t checked = 0;
+    for (const auto& [mnemonic, entries] : byMnemonic_)
+        for (const OpcodeEntry& e : entries) {
+            if (e.cpu.contains("No64") || mnemonic.starts_with('{'))
+                continue;
+            if (std::ranges::none_of(e.cpu, [](const std::string& f) { return std::regex_match(f, simd); }))
+                continue;
+            EXPECT_NE(table.find(mnemonic), nullptr) << mnemonic << " is not in the table";
+            ++checked;
+            break;
+        }
+    EXPECT_GT(checked, 1500U) << "SIMD mnemonics of binutils";
+}
+
+}  // namespace

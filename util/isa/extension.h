@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The instruction-set extensions an x86-64 instruction can need, as the ISA
+// reading names them. `base` is what every x86-64 processor runs; `system`
+// gathers the instructions that only an operating system or a hypervisor
+// runs (VMX, SVM, SGX, TDX and the like).
+enum class Extension : std::uint8_t {
+    none,  // no extension: an unused place in a list
+    base, x87, mmx, sse, sse2,
+    sse3, ssse3, sse4_1, sse4_2, popcnt, cmpxchg16b, lahf_sahf,
+    avx, avx2, bmi1, bmi2, f16c, fma, lzcnt, movbe,
+    avx512f, avx512bw, avx512cd, avx512dq, avx512vl,
+    avx512vnni, avx512ifma, avx512vbmi, avx512vbmi2, avx512bitalg, avx512vpopcntdq,
+    avx512bf16, avx512fp16, avx512er, avx512pf, avx512_4fmaps, avx512_4vnniw,
+    avx512vp2intersect,
+    avx_vnni, avx_ifma, avx_vnni_int8, avx_ne_convert,
+    aes, vaes, pclmulqdq, vpclmulqdq, gfni, sha, adx, rdrand, rdseed, amx,
+    sse4a, fma4, xop, tbm, amd3dnow,
+    xsave, xsaveopt, xsavec, rdtscp, rdpid, fsgsbase, clflushopt, clwb, cldemote,
+    movdiri, movdir64b, enqcmd, serialize, tsxldtrk, hle, rtm, waitpkg, shstk, ptwrite,
+    prefetchw, prefetchwt1, prefetchi, uintr, kl, widekl, cmpccxadd, rao_int, lwp,
+    mwaitx, clzero, rdpru, mpx, padlock, pku,
+    system,
+    count
+};
+
+constexpr std::size_t extensionCount = static_cast<std::size_t>(Extension::count);
+
+constexpr std::size_t indexOf(Extension e) {
+    return static_cast<std::size_t>(e);
+}
+
+// The name a report prints, such as "SSE4.1", "LAHF/SAHF" or "AVX512VL".
+std::string_view extensionName(Extension e);
+
+// The x86-64 microarchitecture level (psABI) that includes the extension:
+// 1 to 4, or 0 for an extension that no level includes.
+int extensionLevel(Extension e);
+
+// Up to two extensions that one form of an instruction needs.
+using ExtensionPair = std::array<Extension, 2>;

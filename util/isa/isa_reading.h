@@ -1,0 +1,69 @@
+#pragma once
+
+#include "extension.h"
+#include "isa_table.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The instruction of one objdump listing line, read for its instruction set:
+// the mnemonic column after the address and, where the listing shows them,
+// the raw bytes, digits included (vfmadd231ps, cvtsi2sd, endbr64). Prefixes
+// (lock, rep, cs, data16, notrack, rex.W, ...) and the pseudo-prefixes
+// {vex} and {evex} come before it.
+struct InstructionText {
+    std::string_view mnemonic;  // empty: the line holds no instruction
+    std::string_view operands;  // the rest of the line, comment included
+    enum class Pseudo : std::uint8_t { none, vex, evex } pseudo = Pseudo::none;
+    const IsaEntry* entry = nullptr;  // the mnemonic's, or nullptr (a rex prefix, unknown)
+};
+
+class IsaTable;
+
+// Reads `line` as an objdump instruction line: blanks, an address in
+// lowercase hexadecimal, a colon, white space, at times the raw bytes (two
+// hexadecimal digits and a blank each), then the instruction. A line of raw
+// bytes alone (a long instruction's continuation), a relocation line, a file
+// header and any other line give an empty mnemonic. With only prefixes on
+// the line, the last prefix is the mnemonic.
+InstructionText readInstruction(std::string_view line, const IsaTable& table);
+
+// What an instruction needs: up to three extensions (a form's two and
+// AVX512VL), or `known` false for a mnemonic the table lacks.
+struct IsaNeeds {
+    std::array<Extension, 3> extensions{};
+    bool known = false;
+};
+
+// The mnemonics GNU objdump prints for x86-64, with what each form needs
+// (isa_table.h), looked up by hash.
+class IsaTable {
+public:
+    IsaTable();
+
+    // The entry of a mnemonic, or nullptr; with the mnemonic's hash as
+    // hash() gives it.
+    const IsaEntry* find(std::string_view mnemonic) const;
+    const IsaEntry* find(std::string_view mnemonic, std::uint64_t hash) const;
+
+    // FNV-1a, one byte at a time.
+    static constexpr std::uint64_t hashSeed = 0xcbf29ce484222325ULL;
+    static constexpr std::uint64_t hashStep(std::uint64_t h, char c) {
+        return (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    static std::uint64_t hash(std::string_view text);
+
+private:
+    std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
+};
+
+// What the instruction needs, its form read from the operands: a zmm
+// register, a mask register (%k0-%k7, {%k1}), {z}, xmm or ymm 16-31, an
+// embedded broadcast ({1to8}, Intel's BCST) or rounding ({rn-sae}, {sae})
+// make it EVEX; otherwise the widest register named decides.
+IsaNeeds isaNeeds(const InstructionText& instruction);
+
+// The same, the operands read for every mnemonic: the plain twin of
+// isaNeeds, which skips them where the mnemonic has one form.
+IsaNeeds isaNeedsOfOperands(const InstructionText& instruction);
