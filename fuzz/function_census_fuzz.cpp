@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a row's address and name are its header's");
     }
 
-    const std::string tsv = functionReport(plain, ReportFormat::tsv);
+    const std::string tsv = functionReport(plain, OutputFormat::tsv);
     std::size_t lines = 0;
     for (BlockLines split(tsv); !split.done(); ++lines) {
         const std::string_view line = split.next().text;

@@ -68,7 +68,18 @@ TEST(ReadOptions, EndsWithStatusTwoOnAnOptionItDoesNotKnowOrLacksItsArgument) {
                 "^prog: unrecognized option '-q'\n" + tryHelp);
     EXPECT_EXIT(read({"f", "--format"}), testing::ExitedWithCode(2),
                 "^prog: option '--format' requires an argument\n" + tryHelp);
-    EXPECT_EXIT(read({"--quiet=yes"}), testing::ExitedWithCode(2), "^prog: ");
+    EXPECT_EXIT(read({"--quiet=yes"}), testing::ExitedWithCode(2),
+                "^prog: option '--quiet' doesn't allow an argument\n" + tryHelp);
+    EXPECT_EXIT(read({"--quietly=yes"}), testing::ExitedWithCode(2),
+                "^prog: unrecognized option '--quietly=yes'\n" + tryHelp);
+}
+
+TEST(ReadOutputFormat, TakesTextOrTsvAndNothingElse) {
+    EXPECT_EQ(readOutputFormat(program, "text"), OutputFormat::text);
+    EXPECT_EQ(readOutputFormat(program, "tsv"), OutputFormat::tsv);
+    for (const char* bad : {"", "TSV", "csv", "tsv "})
+        EXPECT_EXIT(readOutputFormat(program, bad), testing::ExitedWithCode(2),
+                    "^prog: invalid --format argument '" + std::string(bad) + "' \\(text or tsv\\)\n");
 }
 
 TEST(UsageError, WithoutAMessageOnlyPointsToTheHelp) {

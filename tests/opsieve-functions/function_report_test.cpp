@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string reportOf(const std::string& listing, ReportFormat format) {
+std::string reportOf(const std::string& listing, OutputFormat format) {
     const SimdTable simdInstr = initSimdInstructions();
     FunctionCensus functions(simdInstr);
     for (BlockLines lines(listing); !lines.done();)
@@ -40,7 +40,7 @@ const std::string sortedListing = "k.o:     file format elf64-x86-64\n"
                                   "0000000000000400 <empty>:\n";
 
 TEST(FunctionReport, TextOrdersTheRowsAndAddsThemUp) {
-    EXPECT_EQ(reportOf(sortedListing, ReportFormat::text),
+    EXPECT_EQ(reportOf(sortedListing, OutputFormat::text),
               "address           simd  total   share  name\n"
               "0000000000000300     2     10   20.0%  most\n"
               "00000040             0      3    0.0%  tie_early\n"
@@ -53,7 +53,7 @@ TEST(FunctionReport, TextOrdersTheRowsAndAddsThemUp) {
 }
 
 TEST(FunctionReport, TsvHasItsHeadingAndOneRowPerFunction) {
-    EXPECT_EQ(reportOf(sortedListing, ReportFormat::tsv),
+    EXPECT_EQ(reportOf(sortedListing, OutputFormat::tsv),
               "address\tmember\tsimd\ttotal\tshare\tname\n"
               "0000000000000300\tk.o\t2\t10\t20.0\tmost\n"
               "00000040\tk.o\t0\t3\t0.0\ttie_early\n"
@@ -71,7 +71,7 @@ TEST(FunctionReport, TextNamesTheMemberOfEachRowWhenThereAreSeveral) {
                                 "0000000000000000 <f>:\n" + body(1, 1) +
                                 "\nm2.o:     file format elf64-x86-64\n"
                                 "0000000000000000 <f>:\n" + body(0, 3);
-    EXPECT_EQ(reportOf(listing, ReportFormat::text),
+    EXPECT_EQ(reportOf(listing, OutputFormat::text),
               "address           member   simd  total  share  name\n"
               "0000000000000000  m2.o        0      3   0.0%  f\n"
               "0000000000000000  first.o     1      2  50.0%  f\n"
@@ -112,7 +112,7 @@ TEST(FunctionReport, SharesHaveOneDecimal) {
 
 // --- With the ISA reading (--isa) ------------------------------------------
 
-std::string isaReportOf(const std::string& listing, ReportFormat format) {
+std::string isaReportOf(const std::string& listing, OutputFormat format) {
     const SimdTable simdInstr = initSimdInstructions();
     const IsaTable isa;
     FunctionCensus functions(simdInstr, &isa);
@@ -144,7 +144,7 @@ const std::string levelsListing =
 TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
     // The census columns keep opsieve's rules: a raw byte such as ed is the
     // census's word, vfmadd231ps none.
-    EXPECT_EQ(isaReportOf(levelsListing, ReportFormat::text),
+    EXPECT_EQ(isaReportOf(levelsListing, OutputFormat::text),
               "address           simd  total   share  level                 extensions"
               "                            name\n"
               "0000000000000040     0      3    0.0%  v3 + AES + PCLMULQDQ  AVX 2, AES 1, "
@@ -166,7 +166,7 @@ TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
 }
 
 TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
-    EXPECT_EQ(isaReportOf(levelsListing, ReportFormat::tsv),
+    EXPECT_EQ(isaReportOf(levelsListing, OutputFormat::tsv),
               "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
               "0000000000000040\t-\t0\t3\t0.0\tv3 + AES + PCLMULQDQ\tAVX:2,AES:1,PCLMULQDQ:1,"
               "unknown:1\tcrypto\n"
@@ -181,7 +181,7 @@ TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
 
 // The last line of a text report.
 std::string sentenceOf(const std::string& listing) {
-    const std::string report = isaReportOf(listing, ReportFormat::text);
+    const std::string report = isaReportOf(listing, OutputFormat::text);
     const std::size_t start = report.rfind('\n', report.size() - 2);
     return report.substr(start + 1);
 }

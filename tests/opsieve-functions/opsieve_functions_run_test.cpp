@@ -222,11 +222,11 @@ TEST(OpsieveFunctionsRun, RefusesABadCommandLineWithStatusTwo) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "missing LISTING operand"},
         {{"a.txt", "b.txt"}, "extra operand 'b.txt'"},
-        {{"--format=html", "a.txt"}, "invalid format 'html' (text or tsv)"},
-        {{"--format=", "a.txt"}, "invalid format '' (text or tsv)"},
+        {{"--format=html", "a.txt"}, "invalid --format argument 'html' (text or tsv)"},
+        {{"--format=", "a.txt"}, "invalid --format argument '' (text or tsv)"},
         {{"a.txt", "--format"}, "option '--format' requires an argument"},
         {{"--isas", "a.txt"}, "unrecognized option '--isas'"},
-        {{"--isa=yes", "a.txt"}, "unrecognized option '--isa=yes'"},
+        {{"--isa=yes", "a.txt"}, "option '--isa' doesn't allow an argument"},
         {{"-f", "a.txt"}, "unrecognized option '-f'"},
     };
     for (const auto& [args, message] : cases) {

@@ -16,6 +16,19 @@ namespace {
 
 enum : int { helpOption = 0x100, versionOption };
 
+// An option without arguments given one ("--name=value") is no unknown
+// option: GNU's tools say what is wrong with it.
+std::string unknownOptionMessage(std::string_view word, const std::vector<option>& table) {
+    const std::size_t equals = word.find('=');
+    if (word.starts_with("--") && equals != std::string_view::npos) {
+        const std::string_view name = word.substr(2, equals - 2);
+        for (const option& known : table)
+            if (known.name != nullptr && known.name == name && known.has_arg == no_argument)
+                return "option '--" + std::string(name) + "' doesn't allow an argument";
+    }
+    return "unrecognized option '" + std::string(word) + "'";
+}
+
 }  // namespace
 
 void usageError(const ProgramText& program, std::string_view message) {
@@ -51,9 +64,17 @@ int readOptions(int argc, char** argv, const ProgramText& program,
         if (got == ':')
             usageError(program, "option '" + std::string(argv[optind - 1]) + "' requires an argument");
         if (got == '?')
-            usageError(program, "unrecognized option '" + std::string(argv[optind - 1]) + "'");
+            usageError(program, unknownOptionMessage(argv[optind - 1], table));
         take(got, optarg);
     }
+}
+
+OutputFormat readOutputFormat(const ProgramText& program, std::string_view argument) {
+    if (argument == "text")
+        return OutputFormat::text;
+    if (argument == "tsv")
+        return OutputFormat::tsv;
+    usageError(program, "invalid --format argument '" + std::string(argument) + "' (text or tsv)");
 }
 
 int openNamedInput(const char* path, Log& log) {

@@ -33,6 +33,11 @@ int readOptions(int argc, char** argv, const ProgramText& program,
                 std::span<const option> options,
                 const std::function<void(int option, const char* argument)>& take);
 
+// The argument of --format in the programs that print a table: "text"
+// (aligned columns) or "tsv" (tab-separated); any other is a usage error.
+enum class OutputFormat { text, tsv };
+OutputFormat readOutputFormat(const ProgramText& program, std::string_view argument);
+
 // Opens the input named on the command line: "-" is standard input, any
 // other path is opened as openInput does (a FIFO, /dev/stdin and
 // <(command) included), or the run ends with "open <path>: <error>".

@@ -43,11 +43,9 @@ const ProgramText program{
     "empty or has no run marker, 2 on a usage error.\n",
 };
 
-enum class Format { text, tsv };
-
 struct Options {
     double alpha = 0.05;
-    Format format = Format::text;
+    OutputFormat format = OutputFormat::text;
     bool values = false;
     const char* before = nullptr;
     const char* after = nullptr;
@@ -64,15 +62,6 @@ double alphaArgument(const char* text) {
     return alpha;
 }
 
-Format formatArgument(const char* text) {
-    const std::string_view format(text);
-    if (format == "text")
-        return Format::text;
-    if (format == "tsv")
-        return Format::tsv;
-    usageError(program, "invalid --format argument '" + std::string(text) + "' (text or tsv)");
-}
-
 Options readCommandLine(int argc, char** argv) {
     static const option table[] = {
         {"alpha", required_argument, nullptr, alphaOption},
@@ -84,7 +73,7 @@ Options readCommandLine(int argc, char** argv) {
         if (got == alphaOption)
             options.alpha = alphaArgument(argument);
         else if (got == formatOption)
-            options.format = formatArgument(argument);
+            options.format = readOutputFormat(program, argument);
         else if (got == valuesOption)
             options.values = true;
     });
@@ -133,6 +122,6 @@ int main(int argc, char** argv) {
 
     const Report report{
         options.alpha, {options.before, &before}, {options.after, &after}, tests, warnings};
-    writeOut(options.format == Format::tsv ? tsvReport(report) : textReport(report));
+    writeOut(options.format == OutputFormat::tsv ? tsvReport(report) : textReport(report));
     return 0;
 }

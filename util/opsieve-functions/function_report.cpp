@@ -64,9 +64,9 @@ struct IsaTexts {
     }
 };
 
-void setIsaFields(Fields& fields, const IsaCounts& counts, ReportFormat format, IsaTexts& kept) {
+void setIsaFields(Fields& fields, const IsaCounts& counts, OutputFormat format, IsaTexts& kept) {
     fields.level = kept.keep(counts.levelText());
-    fields.extensions = format == ReportFormat::tsv ? kept.keep(counts.extensionsText(",", ":"))
+    fields.extensions = format == OutputFormat::tsv ? kept.keep(counts.extensionsText(",", ":"))
                                                     : kept.keep(counts.extensionsText(", ", " "));
 }
 
@@ -98,7 +98,7 @@ std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
 // The rows in the report's order, the lines outside functions and the
 // totals last. `shown` keeps the names and members that are quoted, `kept`
 // the ISA texts; `allIsa` becomes the listing's ISA counts.
-std::vector<Fields> reportRows(const FunctionCensus& functions, ReportFormat format,
+std::vector<Fields> reportRows(const FunctionCensus& functions, OutputFormat format,
                                std::vector<std::string>& shown, IsaTexts& kept,
                                IsaCounts& allIsa) {
     const std::vector<FunctionRow>& rows = functions.rows();
@@ -273,13 +273,13 @@ std::string sharePercent(const Census& census) {
     return std::string(text.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
 
-std::string functionReport(const FunctionCensus& functions, ReportFormat format) {
+std::string functionReport(const FunctionCensus& functions, OutputFormat format) {
     std::vector<std::string> shown;
     IsaTexts kept;
     IsaCounts all;
     const std::vector<Fields> rows = reportRows(functions, format, shown, kept, all);
     const bool isa = functions.readsIsa();
-    if (format == ReportFormat::tsv)
+    if (format == OutputFormat::tsv)
         return tsvReport(rows, isa);
     std::string text = textReport(rows, functions.members().size() >= 2, isa);
     if (isa)

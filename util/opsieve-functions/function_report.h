@@ -1,11 +1,10 @@
 #pragma once
 
+#include "command_line.h"
 #include "function_census.h"
 
 #include <string>
 #include <string_view>
-
-enum class ReportFormat { text, tsv };
 
 // The report of a FunctionCensus: one row per function, most instructions
 // first, ties by address, then in listing order; then the row of the lines
@@ -22,7 +21,7 @@ enum class ReportFormat { text, tsv };
 // extensions (text "AVX2 120, FMA 12", tsv "AVX2:120,FMA:12") follow the
 // share, and the text form ends with a sentence: the x86-64 level the
 // listing needs and the functions that need that level.
-std::string functionReport(const FunctionCensus& functions, ReportFormat format);
+std::string functionReport(const FunctionCensus& functions, OutputFormat format);
 
 // A name or member as the report shows it: byte for byte, or, when it holds
 // a control byte or begins with a double quote, quoted as lapstat quotes a

@@ -40,19 +40,11 @@ constexpr ProgramText program = {
 
 enum : int { formatOption = 1, isaOption };
 
-ReportFormat readFormat(std::string_view argument) {
-    if (argument == "text")
-        return ReportFormat::text;
-    if (argument == "tsv")
-        return ReportFormat::tsv;
-    usageError(program, "invalid format '" + std::string(argument) + "' (text or tsv)");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
-    ReportFormat format = ReportFormat::text;
+    OutputFormat format = OutputFormat::text;
     bool isa = false;
     const option options[] = {{"format", required_argument, nullptr, formatOption},
                               {"isa", no_argument, nullptr, isaOption}};
@@ -61,7 +53,7 @@ int main(int argc, char** argv) {
                                       if (option == isaOption)
                                           isa = true;
                                       else
-                                          format = readFormat(argument);
+                                          format = readOutputFormat(program, argument);
                                   });
     if (first >= argc)
         usageError(program, "missing LISTING operand");
