@@ -62,9 +62,13 @@ int openOrDie(const std::string& path, int flags) {
 // /dev. Its mounts are made private first, so that the new one cannot
 // propagate back to the system's.
 bool mountEmptyDevFolder() {
-    return ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=755") == 0;
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    // In a chroot "/" is no mount point, but /dev, bound in, is one.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
+        ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=755") == 0;
 }
 
 // The figure that GNU time wrote last, in KiB, or -1.
