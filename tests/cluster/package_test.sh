@@ -115,7 +115,7 @@ diff -u "$examples/kernel-no-raw.txt.functions.expected" "$work/functions" ||
 
 # lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
 # site signs it (here with a key made for the test, known to an rpm
-# database of the test's own), and only the warnings the README explains.
+# database of the test's own), and only the warnings CONTRIBUTING.md explains.
 grep -qxF "License: $license" "$work/root/usr/share/doc/opsieve-lapstat/copyright" ||
   fail "the copyright file does not name the licence $license"
 # (Its standard error holds at most a notice about running as root.)
@@ -141,7 +141,7 @@ if [ "$static" = 1 ]; then
 fi
 HOME=$work/home rpmlint "${filter[@]}" "$signed" >"$work/rpmlint.log" 2>&1 || fail "rpmlint: $(cat "$work/rpmlint.log")"
 grep -E ': [EW]: ' "$work/rpmlint.log" | grep -vE ": W: ($explained)( |\$)" &&
-  fail "rpmlint, beyond the warnings the README explains: $(cat "$work/rpmlint.log")"
+  fail "rpmlint, beyond the warnings CONTRIBUTING.md explains: $(cat "$work/rpmlint.log")"
 
 echo "$(basename "$deb"): Depends: ${depends:-(nothing)}"
 echo "$(basename "$rpm"): License: $license; requires:"
