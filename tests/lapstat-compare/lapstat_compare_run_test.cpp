@@ -266,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoFile", {}, "missing operand"},
         UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
         UsageCase{"ThreeFiles", {"BEFORE", "AFTER", "third.out"}, "extra operand 'third.out'"},
+        // Standard input is read to its end for BEFORE: AFTER would be empty.
+        UsageCase{"StandardInputTwice", {"-", "-"}, "standard input ('-') named for both files"},
         UsageCase{"UnknownOption",
                   {"--frobnicate", "BEFORE", "AFTER"},
                   "unrecognized option '--frobnicate'"},

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +31,7 @@ const ProgramText program{
     "for each test in both files the ratio of the medians after/before, the\n"
     "Mann-Whitney U and Welch's t p-values, the U p-values adjusted by Holm's\n"
     "method, and a verdict: faster, slower or ~ (no difference shown). A file\n"
-    "named - is standard input.\n"
+    "named - is standard input (for one of the two).\n"
     "\n"
     "      --alpha=A        level of the verdicts and intervals (default 0.05):\n"
     "                       A bounds the chance of any false verdict\n"
@@ -86,6 +87,9 @@ Options readCommandLine(int argc, char** argv) {
         usageError(program, "extra operand '" + std::string(argv[first + 2]) + "'");
     options.before = argv[first];
     options.after = argv[first + 1];
+    // Standard input is read to its end for BEFORE: AFTER would be empty.
+    if (std::string_view(options.before) == "-" && std::string_view(options.after) == "-")
+        usageError(program, "standard input ('-') named for both files");
     return options;
 }
 
