@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -368,6 +369,23 @@ TEST(LapstatCompareRun, RefusesAFileItMayNotRead) {
     EXPECT_EQ(messages(run),
               std::vector<std::string>{"open " + bad.path() + ": permission denied"});
     EXPECT_EQ(run.exitStatus, 1);
+}
+
+// Output that did not reach its file is no comparison made: each form,
+// written to a full device, ends with the reason and status 1.
+TEST(LapstatCompareRun, EndsOnAFailedWrite) {
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/full, the device that is always full";
+    JobPair pair(beforeJob(), afterJob());
+    for (const char* form : {"--format=text", "--format=tsv", "--values"}) {
+        ToolRunOptions full;
+        full.stdoutPath = "/dev/full";
+        ToolRun run = compare({form, pair.before.path(), pair.after.path()}, full);
+        EXPECT_EQ(messages(run),
+                  std::vector<std::string>{"write standard output: no space left on device"})
+            << form;
+        EXPECT_EQ(run.exitStatus, 1) << form;
+    }
 }
 
 }  // namespace
