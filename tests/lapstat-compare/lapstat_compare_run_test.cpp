@@ -126,6 +126,18 @@ TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
+// The level the last lines say is the one given, every digit of it.
+TEST(LapstatCompareRun, SaysItsAlphaAsGiven) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({"--alpha=0.0001234567", pair.before.path(), pair.after.path()});
+    EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha "
+                           "0.0001234567: the chance of any false verdict among the 7 tests "
+                           "compared is at most 0.0001234567\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> fields;
     std::size_t start = 0;

@@ -191,7 +191,7 @@ std::string textReport(const Report& report) {
     sides.append("after");
 
     const std::size_t compared = comparedCount(report.tests);
-    const std::string alpha = printed("%g", report.alpha);
+    const std::string alpha = shortestText(report.alpha);  // as given, all its digits
     std::string text =
         jobTitle("before", report.before) + "; " + jobTitle("after", report.after) + "\n";
     text += sides + "\n" + table;
