@@ -72,6 +72,7 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
     k++
     spread = n[s, t] > 1 ? ((k - 1) / (n[s, t] - 1) - 0.5) * 0.24 : 0
     points[s] = points[s] sprintf("%g %s\n", centre(s, t) + spread, $4)
+    if (scale != "log" || $4 > 0) drawable++
   }
   END {
     advance()
@@ -80,8 +81,12 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
     for (s = 1; s <= 2; s++) {
       printf "$points%d << EOD\n%sEOD\n$medians%d << EOD\n", s, points[s], s
       for (t = 1; t <= tests; t++)
-        if (n[s, t] == 0) labels = labels sprintf("set label \"no values\" at first %g, graph 0.04 center font \",9\"\n", centre(s, t))
-        else if (low[s, t] ~ /^[-0-9.e+]+$/) print centre(s, t), median[s, t], low[s, t], high[s, t]
+        # A test without values on both sides gets one label, at its middle:
+        # two would overlap.
+        if (n[s, t] == 0) {
+          if (s == 1 || n[1, t] != 0)
+            labels = labels sprintf("set label \"no values\" at first %g, graph 0.04 center font \",9\"\n", n[3 - s, t] == 0 ? t - 1 : centre(s, t))
+        } else if (low[s, t] ~ /^[-0-9.e+]+$/) print centre(s, t), median[s, t], low[s, t], high[s, t]
         else print centre(s, t), median[s, t], median[s, t], median[s, t]
       print "EOD"
     }
@@ -91,6 +96,8 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
     print "set title sprintf(\"%s (before) and %s (after)\", ARG2, ARG3)"
     print "set ylabel \"cycles/ticks\""
     if (scale == "log") print "set logscale y"
+    # Without a point to draw gnuplot finds no range of its own.
+    if (!drawable) print "set yrange [" (scale == "log" ? "1:10" : "0:1") "]"
     print "set key bmargin left vertical Left reverse"
     print "set xrange [-0.6:6.6]"
     for (t = 1; t <= tests; t++) xtics = xtics sprintf("%s\"%s\" %d", t > 1 ? ", " : "", name[t], t - 1)

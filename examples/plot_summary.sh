@@ -36,7 +36,7 @@ awk -v size="$size" '
     split(size, wh, "x")
     print "$summary << EOD"
     for (i = 1; i <= 7; i++)
-      if (avg[i] ~ /^[0-9.]+$/ && sd[i] ~ /^[0-9.]+$/) print name[i], avg[i], sd[i]
+      if (avg[i] ~ /^[0-9.]+$/ && sd[i] ~ /^[0-9.]+$/) { print name[i], avg[i], sd[i]; bars++ }
       else print name[i], "?", "?"
     print "EOD"
     for (i = 1; i <= 7; i++)
@@ -50,10 +50,13 @@ awk -v size="$size" '
     print "set style fill solid 0.5 border -1"
     print "set boxwidth 0.6"
     print "set xrange [-0.6:6.6]"
-    print "set yrange [0:*]"
-    print "set xtics rotate by -30"
+    # Without a single bar gnuplot finds no range of its own.
+    print "set yrange [0:" (bars ? "*" : "1") "]"
+    # The names stand under their places even where no bar does.
+    for (i = 1; i <= 7; i++) xtics = xtics sprintf("%s\"%s\" %d", i > 1 ? ", " : "", name[i], i - 1)
+    print "set xtics (" xtics ") rotate by -30"
     print "set grid ytics"
-    print "plot $summary using 0:2:3:xtic(1) with boxerrorbars title \"average over the runs\", " \
+    print "plot $summary using 0:2:3 with boxerrorbars title \"average over the runs\", " \
       "keyentry with yerrorbars lc \"black\" pt 0 title \"error bar: population standard deviation over the runs\""
   }' "$summary" >"$tmp/plot.gp" ||
   { echo "$me: $summary is not a lapstat summary (seven avg and seven stddev lines)" >&2; exit 1; }

@@ -120,6 +120,23 @@ done
 plot --log "$work/before.out" "$work/after.out" "$work/small.png" 640x400
 plot "$examples/kyber_before.out" "$examples/kyber_after.out" "$work/pair.png" 1024x640
 plot --log "$examples/kyber_before.out" "$examples/kyber_after.out" "$work/pair.png"
+# Nothing to draw: jobs with run markers alone, and under --log values of 0
+# alone; the picture is drawn all the same, a test without values on both
+# sides saying "no values" once, at its middle.
+printf 'Loop spin: 1\nLoop spin: 2\n' >"$work/markers_only.out"
+job none 0 0 0 | sed 's/average: [0-9.]*/average: 0/' >"$work/zeros.out"
+for case in "|markers_only|7" "--log|markers_only|7" "--log|zeros|0"; do
+  IFS='|' read -r log name labels <<<"$case"
+  rm -f "$work/nothing.png"
+  "$script" $log "$work/$name.out" "$work/$name.out" "$work/nothing.png" 2>"$work/err" ||
+    fail "$script $log $name.out $name.out ended with status $?: $(cat "$work/err")"
+  [ "$(png_size "$work/nothing.png")" = "800 480" ] || fail "$log $name.out: $(png_size "$work/nothing.png")"
+  [ "$(grep -c '^set label "no values"' "$work/program.gp")" = "$labels" ] ||
+    fail "$log $name.out: not $labels labels \"no values\": $(grep '^set label' "$work/program.gp")"
+  [ "$labels" = 0 ] || grep -qx 'set label "no values" at first 6, graph 0.04 center font ",9"' "$work/program.gp" ||
+    fail "$log $name.out: kyber_decaps's label not at its middle: $(grep '^set label' "$work/program.gp")"
+done
+echo "$script: a picture of jobs with nothing to draw"
 # Standard input, read once for the two passes.
 "$script" - "$work/after.out" "$work/stdin.png" <"$work/before.out" || fail "$script - after.out"
 [ "$(png_size "$work/stdin.png")" = "800 480" ] || fail "stdin.png: $(png_size "$work/stdin.png")"

@@ -91,6 +91,19 @@ labels=$(grep '^set label' "$work/program.gp" || true)
   fail "the labels of gen_a_only.txt: $labels"
 echo "gen_a_only.txt:"
 expect_bars "$work/gen_a_only.txt"
+# A job with run markers alone: no test has a bar, each says "no values"
+# under its name, and the picture is drawn.
+printf 'Loop spin: 1\nLoop spin: 2\n' >"$work/markers_only.out"
+"$lapstat" "$work/markers_only.out" >"$work/markers_only.txt" 2>/dev/null || fail "lapstat markers_only.out"
+rm -f "$work/out.png"
+PATH=$work/bin:$PATH "$script" "$work/markers_only.txt" "$work/out.png" ||
+  fail "$script on markers_only.txt ended with status $?"
+[ "$(png_size "$work/out.png")" = "800 480" ] || fail "markers_only.txt: $(png_size "$work/out.png")"
+labels=$(grep -c '^set label "no values"' "$work/program.gp" || true)
+[ "$labels" = 7 ] || fail "markers_only.txt: $labels labels \"no values\" in place of 7"
+grep -qF 'set xtics ("gen_a" 0, "indcpa_keypair" 1, "indcpa_enc" 2, "keypair_derand" 3, "keypair" 4, "encaps" 5, "decaps" 6)' \
+  "$work/program.gp" || fail "markers_only.txt: the tests are not named: $(grep xtics "$work/program.gp")"
+echo "markers_only.txt: seven \"no values\""
 # What the legend and the axis say.
 for line in 'set ylabel "cycles/ticks"' 'title "average over the runs"' \
   'title "error bar: population standard deviation over the runs"'; do

@@ -38,6 +38,31 @@ TEST(ShortestText, ReadsBackBitForBit) {
     }
 }
 
+// The table's numbers keep six significant digits and a width a column
+// can hold, whatever the magnitude.
+TEST(SixDigits, KeepsSixSignificantDigitsInAFewCharacters) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {15843.2, "15843.2"},
+        {41.53, "41.5300"},
+        {0.0078125, "0.00781250"},
+        {0, "0.00000"},
+        {1234567, "1234567"},
+        {0.0000123, "0.0000123000"},
+        {0.0000015, "1.50000e-06"},
+        {4.5e-321, "4.50094e-321"},  // a subnormal, 911 times the smallest double
+        {123456789012345, "123456789012345"},
+        {1e15, "1.00000e+15"},
+        {1.7976931348623157e308, "1.79769e+308"},
+        {std::numeric_limits<double>::quiet_NaN(), "n/a"},
+        {std::numeric_limits<double>::infinity(), "n/a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sixDigits(c.value), c.text) << c.value;
+}
+
 TEST(TsvCell, EscapesWhatWouldSplitARow) {
     EXPECT_EQ(tsvCell("runs/before.out"), "runs/before.out");
     EXPECT_EQ(tsvCell("a\tb\nc\rd\\e"), "a\\tb\\nc\\rd\\\\e");

@@ -54,9 +54,9 @@ inline std::vector<RunTests> fullRuns(
 inline JobValues jobValues(std::string_view text, Log& log, const std::string& file = "job.out") {
     JobValues job;
     JobSink sink(job);
-    BasicBenchmarkLineHandler<JobSink> handler(sink, log, file + ": ");
+    JobLineHandler handler(sink, log, file + ": ");
     BenchmarkScanner scanner;
-    scanner.handleLines(text, handler);
+    takeLines(text, scanner, handler, job);
     job.finish();
     return job;
 }

@@ -130,6 +130,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {1U << 1, 1U << 1, 1U << 1},
                     {"job.out: Failed to parse number from line \"average: n/a cycles/ticks\": "
                      "parseNumber: parsing \"\": invalid syntax"}},
+        // The job ended inside kyber_decaps's 7006 of run 6, which reads 70.
+        WarningCase{"ALastValueCutShort",
+                    [] {
+                        const std::string text = sixRuns([](auto&) {});
+                        return text.substr(0, text.rfind("average: ") + 11);
+                    }(),
+                    {"the last line, a value of kyber_decaps, has no line feed: its number may "
+                     "be cut short"},
+                    {1U << 6}},
+        WarningCase{"ALastValueWholeWithoutALineFeed",
+                    [] {
+                        const std::string text = sixRuns([](auto&) {});
+                        return text.substr(0, text.size() - 2);
+                    }(),
+                    {},
+                    {}},
+        WarningCase{"ALastLineOfAnotherLabelWithoutALineFeed",
+                    sixRuns([](auto&) {}) + "NTT:\naverage: 12",
+                    {},
+                    {}},
         WarningCase{"ValuesBeforeTheFirstMarker",
                     "gen_a:\naverage: 5\nNTT:\naverage: 6\n" + sixRuns([](auto&) {}),
                     {"1 value before the first run marker, counted as run 0"},

@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -122,6 +123,18 @@ TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
     EXPECT_EQ(messages(run).size(), 14U)
         << "eight values, fewer than 11, in each test of each file";
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The level the last lines say is the one given, every digit of it.
+TEST(LapstatCompareRun, SaysItsAlphaAsGiven) {
+    JobPair pair(beforeJob(), afterJob());
+    ToolRun run = compare({"--alpha=0.0001234567", pair.before.path(), pair.after.path()});
+    EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha "
+                           "0.0001234567: the chance of any false verdict among the 7 tests "
+                           "compared is at most 0.0001234567\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -266,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoFile", {}, "missing operand"},
         UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
         UsageCase{"ThreeFiles", {"BEFORE", "AFTER", "third.out"}, "extra operand 'third.out'"},
+        // Standard input is read to its end for BEFORE: AFTER would be empty.
+        UsageCase{"StandardInputTwice", {"-", "-"}, "standard input ('-') named for both files"},
         UsageCase{"UnknownOption",
                   {"--frobnicate", "BEFORE", "AFTER"},
                   "unrecognized option '--frobnicate'"},
@@ -366,6 +381,23 @@ TEST(LapstatCompareRun, RefusesAFileItMayNotRead) {
     EXPECT_EQ(messages(run),
               std::vector<std::string>{"open " + bad.path() + ": permission denied"});
     EXPECT_EQ(run.exitStatus, 1);
+}
+
+// Output that did not reach its file is no comparison made: each form,
+// written to a full device, ends with the reason and status 1.
+TEST(LapstatCompareRun, EndsOnAFailedWrite) {
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/full, the device that is always full";
+    JobPair pair(beforeJob(), afterJob());
+    for (const char* form : {"--format=text", "--format=tsv", "--values"}) {
+        ToolRunOptions full;
+        full.stdoutPath = "/dev/full";
+        ToolRun run = compare({form, pair.before.path(), pair.after.path()}, full);
+        EXPECT_EQ(messages(run),
+                  std::vector<std::string>{"write standard output: no space left on device"})
+            << form;
+        EXPECT_EQ(run.exitStatus, 1) << form;
+    }
 }
 
 }  // namespace

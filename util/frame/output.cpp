@@ -20,7 +20,7 @@ bool waitWritable(int fd) {
 
 }  // namespace
 
-void writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
@@ -31,10 +31,11 @@ void writeAll(int fd, std::string_view bytes) {
             continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitWritable(fd))
             continue;
-        return;
+        return false;
     }
+    return true;
 }
 
-void writeOut(std::string_view text) {
-    writeAll(STDOUT_FILENO, text);
+bool writeOut(std::string_view text) {
+    return writeAll(STDOUT_FILENO, text);
 }

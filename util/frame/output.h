@@ -4,10 +4,11 @@
 
 // Hands all of `bytes` to the system: a short write is continued, a write
 // interrupted by a signal is retried, and a non-blocking descriptor that is
-// full is waited on. A write that fails is given up silently: callers ignore
-// output errors by design. A reader that has gone raises the broken-pipe
-// signal as usual.
-void writeAll(int fd, std::string_view bytes);
+// full is waited on. A write that fails is given up, and false returned with
+// errno telling why: opsieve and lapstat ignore output errors by design,
+// lapstat-compare ends on one. A reader that has gone raises the
+// broken-pipe signal as usual.
+bool writeAll(int fd, std::string_view bytes);
 
-// One message on standard output, in one write.
-void writeOut(std::string_view text);
+// One message on standard output, in one write; false as writeAll.
+bool writeOut(std::string_view text);

@@ -15,19 +15,6 @@ std::string printed(const char* format, double value) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-// Six significant digits in fixed notation, for a table a reader scans:
-// "15843.2", "41.5300", "0.00781250".
-std::string sixDigits(double value) {
-    if (!std::isfinite(value))
-        return std::string(notAvailable);
-    const int magnitude =
-        value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
-    char text[400];
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text, static_cast<std::size_t>(length));
-}
-
 std::string pText(double p) {
     return std::isfinite(p) ? printed("%.3g", p) : std::string(notAvailable);
 }
@@ -123,6 +110,20 @@ void appendTsvSide(std::string& line, const TestSummary& summary, const JobValue
 
 }  // namespace
 
+std::string sixDigits(double value) {
+    if (!std::isfinite(value))
+        return std::string(notAvailable);
+    const int magnitude =
+        value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    // Fixed notation would run to hundreds of digits far from 1.
+    if (magnitude < -5 || magnitude >= 15)
+        return printed("%.5e", value);
+    const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
+    char text[32];  // at most 16 digits before the point or 10 after it
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
 std::string shortestText(double value) {
     if (!std::isfinite(value))
         return std::string(notAvailable);
@@ -190,7 +191,7 @@ std::string textReport(const Report& report) {
     sides.append("after");
 
     const std::size_t compared = comparedCount(report.tests);
-    const std::string alpha = printed("%g", report.alpha);
+    const std::string alpha = shortestText(report.alpha);  // as given, all its digits
     std::string text =
         jobTitle("before", report.before) + "; " + jobTitle("after", report.after) + "\n";
     text += sides + "\n" + table;

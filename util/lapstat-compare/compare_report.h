@@ -46,6 +46,12 @@ inline constexpr std::string_view valuesHeader = "file\ttest\trun\tvalue\n";
 void writeValueRows(std::string_view path, const JobValues& job,
                     const std::function<void(std::string_view)>& write);
 
+// Six significant digits, for a table a reader scans: in fixed notation
+// ("15843.2", "41.5300", "0.00781250"), and with an exponent below 10^-5
+// and from 10^15 on ("1.50000e-07"); "n/a" for not-a-number and the
+// infinities.
+std::string sixDigits(double value);
+
 // The shortest text that reads back as the same double ("15836", "0.1",
 // "1e+300"); "n/a" for not-a-number and the infinities.
 std::string shortestText(double value);

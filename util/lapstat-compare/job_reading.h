@@ -27,6 +27,15 @@ private:
     JobValues& job_;
 };
 
+using JobLineHandler = BasicBenchmarkLineHandler<JobSink>;
+
+// Hands lines of a job output, as LineReader::nextLines gives them, to the
+// handler. Where they end without a line feed in a value line under one of
+// the seven tests, right after its number, the job may have been cut inside
+// the number: the job is told so.
+void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
+               JobValues& job);
+
 // Reads the job output named on the command line ("-": standard input) once,
 // line by line with lapstat's line handler, and keeps every value accepted
 // under the seven tests with its run. A number that does not parse is

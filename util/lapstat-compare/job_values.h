@@ -74,6 +74,10 @@ public:
     unsigned cutFromLastRun() const { return cutFromLastRun_; }
     // Values before the first run marker (run 0), over all seven tests.
     std::uint64_t valuesBeforeFirstRun() const;
+    // The file ended inside a value line of the test: its number may have
+    // lost digits. As a bit by index in knownLabels, or 0.
+    void markUnendedLastValue(std::size_t known) { unendedLastValue_ = 1U << known; }
+    unsigned unendedLastValue() const { return unendedLastValue_; }
 
 private:
     void closeRun(bool last);
@@ -82,6 +86,7 @@ private:
     std::uint64_t runs_ = 0;  // run markers seen; the current run's number
     RunList emptyRuns_;
     unsigned cutFromLastRun_ = 0;
+    unsigned unendedLastValue_ = 0;
 };
 
 // Runs of a test that gave it no value and more than one value, among runs 1

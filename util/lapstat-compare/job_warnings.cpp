@@ -34,6 +34,15 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
     return number(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// The tests with values before the first run marker, as bits.
+unsigned testsBeforeFirstRun(const JobValues& job) {
+    unsigned tests = 0;
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        if (!job.test(known).spans.empty() && job.test(known).spans.front().firstRun == 0)
+            tests |= 1U << known;
+    return tests;
+}
+
 }  // namespace
 
 std::string_view testName(std::size_t known) {
@@ -50,14 +59,9 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
         warnings.push_back({file + text, tests});
     };
 
-    if (const std::uint64_t early = job.valuesBeforeFirstRun(); early != 0) {
-        unsigned tests = 0;
-        for (std::size_t known = 0; known < knownTestCount; ++known)
-            if (!job.test(known).spans.empty() && job.test(known).spans.front().firstRun == 0)
-                tests |= 1U << known;
+    if (const std::uint64_t early = job.valuesBeforeFirstRun(); early != 0)
         add(plural(early, "value", "values") + " before the first run marker, counted as run 0",
-            tests);
-    }
+            testsBeforeFirstRun(job));
     if (const RunList& empty = job.emptyRuns(); empty.count != 0)
         add(runNames(empty) + (empty.count == 1 ? " has" : " have") +
                 " no values: run markers with nothing between them (a doubled marker?)",
@@ -66,6 +70,11 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
         add("the last run, run " + number(job.runs()) + ", has no value for " + testNames(cut) +
                 " (cut short?)",
             cut);
+
+    if (const unsigned unended = job.unendedLastValue(); unended != 0)
+        add("the last line, a value of " + testNames(unended) +
+                ", has no line feed: its number may be cut short",
+            unended);
 
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         const TestValues& test = job.test(known);

@@ -13,10 +13,13 @@
 #include "job_reading.h"
 #include "job_warnings.h"
 #include "output.h"
+#include "system_error_text.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +33,7 @@ const ProgramText program{
     "for each test in both files the ratio of the medians after/before, the\n"
     "Mann-Whitney U and Welch's t p-values, the U p-values adjusted by Holm's\n"
     "method, and a verdict: faster, slower or ~ (no difference shown). A file\n"
-    "named - is standard input.\n"
+    "named - is standard input (for one of the two).\n"
     "\n"
     "      --alpha=A        level of the verdicts and intervals (default 0.05):\n"
     "                       A bounds the chance of any false verdict\n"
@@ -40,7 +43,8 @@ const ProgramText program{
     "      --version        output version information and exit\n"
     "\n"
     "Exit status: 0 when it compared, 1 when a file is missing, unreadable or\n"
-    "empty or has no run marker, 2 on a usage error.\n",
+    "empty or has no run marker or when the output cannot be written, 2 on a\n"
+    "usage error.\n",
 };
 
 struct Options {
@@ -86,6 +90,9 @@ Options readCommandLine(int argc, char** argv) {
         usageError(program, "extra operand '" + std::string(argv[first + 2]) + "'");
     options.before = argv[first];
     options.after = argv[first + 1];
+    // Standard input is read to its end for BEFORE: AFTER would be empty.
+    if (std::string_view(options.before) == "-" && std::string_view(options.after) == "-")
+        usageError(program, "standard input ('-') named for both files");
     return options;
 }
 
@@ -99,6 +106,13 @@ JobValues readAndWarn(const char* path, double alpha, Log& log, std::vector<Warn
     return job;
 }
 
+// Output that did not reach its file must not pass for a comparison made:
+// a failed write ends the run with status 1.
+void writeOrFail(std::string_view text, Log& log) {
+    if (!writeOut(text))
+        log.fatal("write standard output: " + systemErrorText(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,10 +122,11 @@ int main(int argc, char** argv) {
     JobValues before = readAndWarn(options.before, options.alpha, log, warnings);
     JobValues after = readAndWarn(options.after, options.alpha, log, warnings);
 
+    auto write = [&log](std::string_view text) { writeOrFail(text, log); };
     if (options.values) {
-        writeOut(valuesHeader);
-        writeValueRows(options.before, before, writeOut);
-        writeValueRows(options.after, after, writeOut);
+        write(valuesHeader);
+        writeValueRows(options.before, before, write);
+        writeValueRows(options.after, after, write);
         return 0;
     }
 
@@ -122,6 +137,6 @@ int main(int argc, char** argv) {
 
     const Report report{
         options.alpha, {options.before, &before}, {options.after, &after}, tests, warnings};
-    writeOut(options.format == OutputFormat::tsv ? tsvReport(report) : textReport(report));
+    write(options.format == OutputFormat::tsv ? tsvReport(report) : textReport(report));
     return 0;
 }
