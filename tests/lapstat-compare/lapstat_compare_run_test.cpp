@@ -64,6 +64,9 @@ TEST(LapstatCompareRun, ListsEveryValueWithItsRun) {
                            "\tgen_a\t2\t99\n" + pair.before.path() + "\tkyber_decaps\t1\t0.1\n" +
                            pair.after.path() + "\tindcpa_enc\t1\t12345678901234567168\n");
     EXPECT_EQ(run.exitStatus, 0);
+    // No interval is shown, so too few values for one is no warning here.
+    for (const std::string& message : messages(run))
+        EXPECT_EQ(message.find("interval"), std::string::npos) << message;
 }
 
 TEST(LapstatCompareRun, ReadsStandardInputForADash) {

@@ -43,8 +43,8 @@ const ProgramText program{
     "      --version        output version information and exit\n"
     "\n"
     "Exit status: 0 when it compared, 1 when a file is missing, unreadable or\n"
-    "empty or has no run marker or when the output cannot be written, 2 on a\n"
-    "usage error.\n",
+    "empty, holds a line of 65,536 bytes or more or has no run marker, or when\n"
+    "the output cannot be written; 2 on a usage error.\n",
 };
 
 struct Options {
@@ -96,10 +96,12 @@ Options readCommandLine(int argc, char** argv) {
     return options;
 }
 
-// Reads a file and logs its warnings.
-JobValues readAndWarn(const char* path, double alpha, Log& log, std::vector<Warning>& warnings) {
+// Reads a file and logs its warnings. `intervalCount` is the fewest values
+// that the median's interval needs, 0 where no interval is shown.
+JobValues readAndWarn(const char* path, std::size_t intervalCount, Log& log,
+                      std::vector<Warning>& warnings) {
     JobValues job = readJob(path, log);
-    for (Warning& warning : jobWarnings(path, job, smallestIntervalCount(alpha))) {
+    for (Warning& warning : jobWarnings(path, job, intervalCount)) {
         log.line(warning.text);
         warnings.push_back(std::move(warning));
     }
@@ -119,8 +121,10 @@ int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
     const Options options = readCommandLine(argc, argv);
     std::vector<Warning> warnings;
-    JobValues before = readAndWarn(options.before, options.alpha, log, warnings);
-    JobValues after = readAndWarn(options.after, options.alpha, log, warnings);
+    // --values prints no interval, so too few values for one is no warning.
+    const std::size_t intervalCount = options.values ? 0 : smallestIntervalCount(options.alpha);
+    JobValues before = readAndWarn(options.before, intervalCount, log, warnings);
+    JobValues after = readAndWarn(options.after, intervalCount, log, warnings);
 
     auto write = [&log](std::string_view text) { writeOrFail(text, log); };
     if (options.values) {
