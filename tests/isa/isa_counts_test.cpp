@@ -80,6 +80,22 @@ TEST(IsaCounts, GiveTheLevelAndTheExtensionsBeyondIt) {
     }
 }
 
+TEST(IsaCounts, NeedBmi1ForTzcntOnlyWithAnotherBmi1Instruction) {
+    using enum Extension;
+    IsaNeeds tzcnt;
+    tzcnt.known = true;
+    tzcnt.extensions[0] = bmi1;
+    tzcnt.tzcnt = true;
+    IsaCounts counts = countsOf({{base}});
+    counts.add(tzcnt);
+    EXPECT_EQ(counts.levelText(), "v1");
+    EXPECT_EQ(counts.extensionsText(", ", " "), "base 1, BMI1 1");
+    IsaCounts withAndn = countsOf({{bmi1}});  // andn: no processor without BMI1 runs it
+    withAndn.add(counts);
+    EXPECT_EQ(withAndn.levelText(), "v3");
+    EXPECT_EQ(withAndn.extensionsText(", ", " "), "BMI1 2, base 1");
+}
+
 TEST(IsaCounts, CountUnknownMnemonicsApartAndAddUp) {
     using enum Extension;
     IsaCounts a = countsOf({{avx2}, {avx2}});

@@ -239,8 +239,24 @@ TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
                 const IsaNeeds fast = isaNeeds(text);
                 const IsaNeeds plain = isaNeedsOfOperands(text);
                 ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.tzcnt, plain.tzcnt) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
             }
+}
+
+TEST(IsaNeeds, MarkTzcntAloneOfTheBmi1Instructions) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"  4010:\ttzcnt  %edi,%eax", true},
+        {"  4010:\ttzcntq (%rdi),%rax", true},
+        {"  4010:\tf3 48 0f bc c7 \ttzcnt  %rdi,%rax", true},
+        {"  4010:\ttzcnt  rax,rdi", true},
+        {"  4010:\tandn   %edx,%esi,%eax", false},
+        {"  4010:\tblsr   %edi,%eax", false},
+        {"  4010:\tlzcnt  %edi,%eax", false},
+        {"  4010:\tbsf    %edi,%eax", false},
+    };
+    for (const auto& [line, tzcnt] : cases)
+        EXPECT_EQ(isaNeeds(readInstruction(line, table())).tzcnt, tzcnt) << line;
 }
 
 TEST(IsaTable, FindsEveryEntryAndNothingElse) {

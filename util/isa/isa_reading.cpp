@@ -310,6 +310,15 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
     return nullptr;
 }
 
+namespace {
+
+// tzcnt, tzcntl, tzcntq, tzcntw: the only BMI1 mnemonics that begin so.
+bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
+    return needs.extensions[0] == Extension::bmi1 && entry.mnemonic.starts_with("tzcnt");
+}
+
+}  // namespace
+
 IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes a listing's reading 2.0 times as fast.
@@ -322,6 +331,7 @@ IsaNeeds isaNeeds(const InstructionText& instruction) {
                 needs.extensions = {entry.form(f)[0], entry.form(f)[1], Extension::none};
                 break;
             }
+        needs.tzcnt = isTzcnt(needs, entry);
         return needs;
     }
     return isaNeedsOfOperands(instruction);
@@ -343,5 +353,6 @@ IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
                               has(*entry, IsaEntry::evexVectorLength) && !reading.fullLength &&
                               (marks.xmm || marks.ymm);
     needs.extensions = {pair[0], pair[1], vectorLength ? Extension::avx512vl : Extension::none};
+    needs.tzcnt = isTzcnt(needs, *entry);
     return needs;
 }
