@@ -310,4 +310,73 @@ TEST_F(BinutilsOpcodeTable, HasEveryOneOfItsSimdMnemonicsInTheTable) {
     EXPECT_GT(checked, 1500U) << "SIMD mnemonics of binutils";
 }
 
+// binutils' dependencies of its CPU flags (opcodes/i386-gen.c,
+// isa_dependencies): each flag and the flags it builds on, as spelt there.
+std::map<std::string, std::vector<std::string>> readDependencies(const std::string& source) {
+    const std::size_t start = source.find("isa_dependencies[] =");
+    const std::size_t end = source.find("};", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string block = source.substr(start, end - start);
+    static const std::regex entry(R"re(\{\s*"([^"]+)",\s*"([^"]+)"\s*\})re");
+    std::map<std::string, std::vector<std::string>> dependencies;
+    for (std::sregex_iterator m(block.begin(), block.end(), entry), none; m != none; ++m) {
+        std::vector<std::string>& on = dependencies[(*m)[1].str()];
+        std::istringstream flags((*m)[2].str());
+        for (std::string flag; std::getline(flags, flag, '|');)
+            on.push_back(flag);
+    }
+    return dependencies;
+}
+
+// The highest psABI level among a flag's extension and all it builds on.
+int levelOfFlag(const std::string& flag,
+                const std::map<std::string, std::vector<std::string>>& dependencies) {
+    int level = 1;
+    for (std::size_t i = 1; i < extensionCount; ++i) {
+        const auto e = static_cast<Extension>(i);
+        if (extensionLevel(e) > 0 && binutilsGives(e, {flag}))
+            level = std::max(level, extensionLevel(e));
+    }
+    // binutils looks the flags up without regard to case.
+    for (const auto& [name, on] : dependencies)
+        if (normalised(name) == normalised(flag))
+            for (const std::string& base : on)
+                level = std::max(level, levelOfFlag(base, dependencies));
+    return level;
+}
+
+// AVX512VNNI builds on AVX512F, so code that uses it needs v4 whatever
+// else it uses: each extension beyond the levels presupposes the level of
+// what binutils has it build on.
+TEST(BinutilsDependencies, GiveEachExtensionBeyondTheLevelsTheLevelItPresupposes) {
+    std::string why;
+    const std::string tarball = binutilsTarball(why);
+    if (tarball.empty())
+        GTEST_SKIP() << why;
+    TempFile scratch("");
+    ToolRunOptions onThisMachine;
+    onThisMachine.hostProgram = true;
+    const ToolRun untar = runTool(TAR_PATH, {"-xJf", tarball, "-C", scratch.folder(), "--wildcards",
+                                          "*/opcodes/i386-gen.c"},
+                                  onThisMachine);
+    ASSERT_EQ(untar.exitStatus, 0) << untar.err;
+    const std::string version = std::string(isaTableSource.substr(isaTableSource.rfind(' ') + 1));
+    const std::string gen = scratch.folder() + "/binutils-" + version + "/opcodes/i386-gen.c";
+    const std::map<std::string, std::vector<std::string>> dependencies =
+        readDependencies(readFile(gen));
+    ASSERT_GT(dependencies.size(), 50U) << "dependencies read from " << gen;
+    std::set<Extension> checked;
+    for (const auto& [flag, on] : dependencies)
+        for (std::size_t i = 1; i < extensionCount; ++i) {
+            const auto e = static_cast<Extension>(i);
+            if (extensionLevel(e) != 0 || !binutilsGives(e, {flag}))
+                continue;
+            EXPECT_EQ(presupposedLevel(e), levelOfFlag(flag, dependencies))
+                << extensionName(e) << " (binutils' " << flag << ")";
+            checked.insert(e);
+        }
+    EXPECT_GE(checked.size(), 25U) << "extensions beyond the levels that binutils has build on others";
+}
+
 }  // namespace

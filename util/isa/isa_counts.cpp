@@ -24,10 +24,10 @@ void IsaCounts::add(const IsaCounts& other) {
 
 int IsaCounts::level() const {
     int level = 1;
-    for (std::size_t i = 0; i < extensionCount; ++i) {
+    for (std::size_t i = 1; i < extensionCount; ++i) {
         const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? tzcnt : 0;
         if (perExtension[i] > runsAsBsf)
-            level = std::max(level, extensionLevel(static_cast<Extension>(i)));
+            level = std::max(level, presupposedLevel(static_cast<Extension>(i)));
     }
     return level;
 }

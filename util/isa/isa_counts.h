@@ -18,8 +18,9 @@ struct IsaCounts {
     void add(const IsaNeeds& needs);
     void add(const IsaCounts& other);
 
-    // The x86-64 level the instructions need: 1 to 4 (1 with none at all).
-    // BMI1 counts toward it only with an instruction besides tzcnt.
+    // The x86-64 level the instructions need: 1 to 4 (1 with none at all),
+    // the highest that their extensions presuppose (presupposedLevel). BMI1
+    // counts toward it only with an instruction besides tzcnt.
     int level() const;
     // "v3", or "v3 + AES + PCLMULQDQ" with the extensions that no level
     // includes, in the order of the Extension enumeration.
