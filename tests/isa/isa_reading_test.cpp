@@ -57,6 +57,10 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
          "%ymm1,%ymm2,%ymm3", P::vex},
         {"  4010:\t62 f1 6d 08 fe d9    \t{evex} vpaddd %xmm1,%xmm2,%xmm3", "vpaddd",
          "%xmm1,%xmm2,%xmm3", P::evex},
+        // objdump -M suffix: ".s" marks the other encoding of the same instruction
+        {"  4010:\t89 c8                \tmovl.s %ecx,%eax", "movl", "%ecx,%eax"},
+        {"  4010:\tc5 f9 7f c1          \tvmovdqa.s %xmm0,%xmm1", "vmovdqa", "%xmm0,%xmm1"},
+        {"  4010:\t00 00                \tfrob.s %ecx,%eax", "frob.s", "%ecx,%eax"},
         // a prefix alone is the instruction
         {"  4010:\t2e                   \tcs", "cs", ""},
         {"  4010:\t48                   \trex.W", "rex.W", ""},

@@ -233,6 +233,26 @@ ExtensionPair formNeeds(const IsaEntry& entry, IsaForm form, bool memory) {
 
 }  // namespace
 
+namespace {
+
+// The entry of a word's mnemonic, and in `mnemonic` the word it is for.
+// objdump -M suffix marks the other encoding of a move or an operation
+// between registers with ".s" (movl.s, vmovdqa.s), the same instruction:
+// on a miss, such a word is looked up without it.
+const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_view& mnemonic) {
+    mnemonic = scanned.mnemonic;
+    const IsaEntry* entry = table.find(mnemonic, scanned.hash);
+    if (entry != nullptr || mnemonic.size() <= 2 || !mnemonic.ends_with(".s"))
+        return entry;
+    const std::string_view unmarked = mnemonic.substr(0, mnemonic.size() - 2);
+    entry = table.find(unmarked);
+    if (entry != nullptr)
+        mnemonic = unmarked;
+    return entry;
+}
+
+}  // namespace
+
 InstructionText readInstruction(std::string_view line, const IsaTable& table) {
     InstructionText text;
     std::size_t pos = instructionStart(line);
@@ -258,8 +278,8 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
             // Relocation lines (R_X86_64_PLT32) are no instructions.
             if (word.front() >= 'A' && word.front() <= 'Z')
                 return text;
-            const std::string_view mnemonic = scanned.mnemonic;
-            const IsaEntry* entry = table.find(mnemonic, scanned.hash);
+            std::string_view mnemonic;
+            const IsaEntry* entry = lookUp(table, scanned, mnemonic);
             if (entry == nullptr || !has(*entry, IsaEntry::prefix)) {
                 text.mnemonic = mnemonic;
                 text.operands = line.substr(next);
