@@ -71,6 +71,14 @@ TEST(IsaCounts, GiveTheLevelAndTheExtensionsBeyondIt) {
          "AVX 2, AVX2 1, AES 1, PCLMULQDQ 1"},
         {{{base}, {rdrand}}, "v1 + RDRAND", "base 1, RDRAND 1"},
         {{{avx512vnni, avx512vl}}, "v4 + AVX512VNNI", "AVX512VL 1, AVX512VNNI 1"},
+        // An extension beyond the levels raises the level to what it builds on.
+        {{{base}, {avx512vnni}}, "v4 + AVX512VNNI", "base 1, AVX512VNNI 1"},
+        {{{avx512fp16}}, "v4 + AVX512FP16", "AVX512FP16 1"},
+        {{{avx_vnni}}, "v3 + AVX-VNNI", "AVX-VNNI 1"},
+        {{{vaes}, {sse2}}, "v3 + VAES", "SSE2 1, VAES 1"},
+        {{{xop}}, "v3 + XOP", "XOP 1"},
+        {{{sse4a}}, "v2 + SSE4A", "SSE4A 1"},
+        {{{aes}, {sha}, {gfni}}, "v1 + AES + GFNI + SHA", "AES 1, GFNI 1, SHA 1"},
         {{{system}, {sse3}}, "v2 + system", "SSE3 1, system 1"},
     };
     for (const LevelCase& c : cases) {
@@ -78,6 +86,22 @@ TEST(IsaCounts, GiveTheLevelAndTheExtensionsBeyondIt) {
         EXPECT_EQ(counts.levelText(), c.levelText);
         EXPECT_EQ(counts.extensionsText(", ", " "), c.extensionsText);
     }
+}
+
+TEST(IsaCounts, NeedBmi1ForTzcntOnlyWithAnotherBmi1Instruction) {
+    using enum Extension;
+    IsaNeeds tzcnt;
+    tzcnt.known = true;
+    tzcnt.extensions[0] = bmi1;
+    tzcnt.tzcnt = true;
+    IsaCounts counts = countsOf({{base}});
+    counts.add(tzcnt);
+    EXPECT_EQ(counts.levelText(), "v1");
+    EXPECT_EQ(counts.extensionsText(", ", " "), "base 1, BMI1 1");
+    IsaCounts withAndn = countsOf({{bmi1}});  // andn: no processor without BMI1 runs it
+    withAndn.add(counts);
+    EXPECT_EQ(withAndn.levelText(), "v3");
+    EXPECT_EQ(withAndn.extensionsText(", ", " "), "BMI1 2, base 1");
 }
 
 TEST(IsaCounts, CountUnknownMnemonicsApartAndAddUp) {

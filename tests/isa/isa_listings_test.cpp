@@ -109,7 +109,10 @@ float dot(const float *x, const float *y, int n) {
         s += x[i] * y[i];
     return s;
 }
-)", {"dot"}},
+int lowest_bit(unsigned x) {
+    return __builtin_ctz(x);  /* tzcnt, which runs as bsf without BMI1 */
+}
+)", {"dot", "lowest_bit"}},
     {"x86-64-v2", "v2", R"(
 #include <nmmintrin.h>
 int bits(const unsigned long long *x, int n) {

@@ -57,6 +57,10 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
          "%ymm1,%ymm2,%ymm3", P::vex},
         {"  4010:\t62 f1 6d 08 fe d9    \t{evex} vpaddd %xmm1,%xmm2,%xmm3", "vpaddd",
          "%xmm1,%xmm2,%xmm3", P::evex},
+        // objdump -M suffix: ".s" marks the other encoding of the same instruction
+        {"  4010:\t89 c8                \tmovl.s %ecx,%eax", "movl", "%ecx,%eax"},
+        {"  4010:\tc5 f9 7f c1          \tvmovdqa.s %xmm0,%xmm1", "vmovdqa", "%xmm0,%xmm1"},
+        {"  4010:\t00 00                \tfrob.s %ecx,%eax", "frob.s", "%ecx,%eax"},
         // a prefix alone is the instruction
         {"  4010:\t2e                   \tcs", "cs", ""},
         {"  4010:\t48                   \trex.W", "rex.W", ""},
@@ -239,8 +243,24 @@ TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
                 const IsaNeeds fast = isaNeeds(text);
                 const IsaNeeds plain = isaNeedsOfOperands(text);
                 ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.tzcnt, plain.tzcnt) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
             }
+}
+
+TEST(IsaNeeds, MarkTzcntAloneOfTheBmi1Instructions) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"  4010:\ttzcnt  %edi,%eax", true},
+        {"  4010:\ttzcntq (%rdi),%rax", true},
+        {"  4010:\tf3 48 0f bc c7 \ttzcnt  %rdi,%rax", true},
+        {"  4010:\ttzcnt  rax,rdi", true},
+        {"  4010:\tandn   %edx,%esi,%eax", false},
+        {"  4010:\tblsr   %edi,%eax", false},
+        {"  4010:\tlzcnt  %edi,%eax", false},
+        {"  4010:\tbsf    %edi,%eax", false},
+    };
+    for (const auto& [line, tzcnt] : cases)
+        EXPECT_EQ(isaNeeds(readInstruction(line, table())).tzcnt, tzcnt) << line;
 }
 
 TEST(IsaTable, FindsEveryEntryAndNothingElse) {

@@ -3,7 +3,8 @@
 // opcodes/i386-opc.tbl of its own (its #define words, templates and
 // continuation lines), which checks that every extension the table gives a
 // mnemonic is one that binutils gives it, and that every SIMD mnemonic of
-// binutils is in the table.
+// binutils is in the table; and the level each extension beyond the levels
+// presupposes held to binutils' dependencies of its CPU flags.
 
 #include "isa_reading.h"
 #include "isa_table.h"
@@ -36,6 +37,26 @@ std::string binutilsTarball(std::string& why) {
         return "";
     }
     return tarball;
+}
+
+// One file of that source (such as opcodes/i386-opc.tbl) unpacked into
+// `scratch`, by its path; "" with the reason in `why` when the source is not
+// there, or when tar fails, which fails the test as well.
+std::string unpackedBinutilsFile(const TempFile& scratch, const std::string& file, std::string& why) {
+    const std::string tarball = binutilsTarball(why);
+    if (tarball.empty())
+        return "";
+    ToolRunOptions onThisMachine;
+    onThisMachine.hostProgram = true;
+    const ToolRun untar = runTool(
+        TAR_PATH, {"-xJf", tarball, "-C", scratch.folder(), "--wildcards", "*/" + file}, onThisMachine);
+    if (untar.exitStatus != 0) {
+        why = "tar -xJf " + tarball + ": " + untar.err;
+        ADD_FAILURE() << why;
+        return "";
+    }
+    const std::string version = std::string(isaTableSource.substr(isaTableSource.rfind(' ') + 1));
+    return scratch.folder() + "/binutils-" + version + "/" + file;
 }
 
 TEST(IsaTableSource, IsWhatTheGeneratorMakesOfBinutils) {
@@ -232,20 +253,11 @@ bool binutilsGives(Extension e, const std::set<std::string>& cpu) {
 class BinutilsOpcodeTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        const std::string tarball = binutilsTarball(why);
-        if (tarball.empty())
-            GTEST_SKIP() << why;
         TempFile scratch("");
-        ToolRunOptions onThisMachine;
-        onThisMachine.hostProgram = true;
-        const ToolRun untar = runTool(TAR_PATH, {"-xJf", tarball, "-C", scratch.folder(), "--wildcards",
-                                              "*/opcodes/i386-opc.tbl"},
-                                      onThisMachine);
-        ASSERT_EQ(untar.exitStatus, 0) << untar.err;
-        const std::string version =
-            std::string(isaTableSource.substr(isaTableSource.rfind(' ') + 1));
-        const std::string tbl = scratch.folder() + "/binutils-" + version + "/opcodes/i386-opc.tbl";
+        std::string why;
+        const std::string tbl = unpackedBinutilsFile(scratch, "opcodes/i386-opc.tbl", why);
+        if (tbl.empty())
+            GTEST_SKIP() << why;
         for (OpcodeEntry& e : OpcodeTableReader().read(readFile(tbl)))
             if (e.modifiers.find("|SSE2AVX|") == std::string::npos)
                 byMnemonic_[e.mnemonic].push_back(e);
@@ -308,6 +320,67 @@ TEST_F(BinutilsOpcodeTable, HasEveryOneOfItsSimdMnemonicsInTheTable) {
             break;
         }
     EXPECT_GT(checked, 1500U) << "SIMD mnemonics of binutils";
+}
+
+// binutils' dependencies of its CPU flags (opcodes/i386-gen.c,
+// isa_dependencies): each flag and the flags it builds on, as spelt there.
+std::map<std::string, std::vector<std::string>> readDependencies(const std::string& source) {
+    const std::size_t start = source.find("isa_dependencies[] =");
+    const std::size_t end = source.find("};", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string block = source.substr(start, end - start);
+    static const std::regex entry(R"re(\{\s*"([^"]+)",\s*"([^"]+)"\s*\})re");
+    std::map<std::string, std::vector<std::string>> dependencies;
+    for (std::sregex_iterator m(block.begin(), block.end(), entry), none; m != none; ++m) {
+        std::vector<std::string>& on = dependencies[(*m)[1].str()];
+        std::istringstream flags((*m)[2].str());
+        for (std::string flag; std::getline(flags, flag, '|');)
+            on.push_back(flag);
+    }
+    return dependencies;
+}
+
+// The highest psABI level among a flag's extension and all it builds on.
+int levelOfFlag(const std::string& flag,
+                const std::map<std::string, std::vector<std::string>>& dependencies) {
+    int level = 1;
+    for (std::size_t i = 1; i < extensionCount; ++i) {
+        const auto e = static_cast<Extension>(i);
+        if (extensionLevel(e) > 0 && binutilsGives(e, {flag}))
+            level = std::max(level, extensionLevel(e));
+    }
+    // binutils looks the flags up without regard to case.
+    for (const auto& [name, on] : dependencies)
+        if (normalised(name) == normalised(flag))
+            for (const std::string& base : on)
+                level = std::max(level, levelOfFlag(base, dependencies));
+    return level;
+}
+
+// AVX512VNNI builds on AVX512F, so code that uses it needs v4 whatever
+// else it uses: each extension beyond the levels presupposes the level of
+// what binutils has it build on.
+TEST(BinutilsDependencies, GiveEachExtensionBeyondTheLevelsTheLevelItPresupposes) {
+    TempFile scratch("");
+    std::string why;
+    const std::string gen = unpackedBinutilsFile(scratch, "opcodes/i386-gen.c", why);
+    if (gen.empty())
+        GTEST_SKIP() << why;
+    const std::map<std::string, std::vector<std::string>> dependencies =
+        readDependencies(readFile(gen));
+    ASSERT_GT(dependencies.size(), 50U) << "dependencies read from " << gen;
+    std::set<Extension> checked;
+    for (const auto& [flag, on] : dependencies)
+        for (std::size_t i = 1; i < extensionCount; ++i) {
+            const auto e = static_cast<Extension>(i);
+            if (extensionLevel(e) != 0 || !binutilsGives(e, {flag}))
+                continue;
+            EXPECT_EQ(presupposedLevel(e), levelOfFlag(flag, dependencies))
+                << extensionName(e) << " (binutils' " << flag << ")";
+            checked.insert(e);
+        }
+    EXPECT_GE(checked.size(), 25U) << "extensions beyond the levels that binutils has build on others";
 }
 
 }  // namespace

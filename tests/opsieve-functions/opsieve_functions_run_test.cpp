@@ -189,6 +189,12 @@ TEST(OpsieveFunctionsRun, RefusesInputsWithoutAReport) {
          "k.o:     file format elf64-x86-64\n\n<f>:\n\t0f 58 c1\taddps  %xmm1,%xmm0\n",
          "@" + noHeader},
         {"blank lines only", {"@"}, "\n\n\r\n", "@" + noHeader},
+        // The bound that keeps an input without line feeds (/dev/zero) from
+        // taking all memory: 64 MiB with the line feed.
+        {"a line over 64 MiB",
+         {"@"},
+         "0000000000000000 <f>:\n   0:\tcall   0 <" + std::string(64 << 20, 'x') + ">\n",
+         "@: a line exceeds 67108863 bytes, which no listing holds"},
     };
     for (const Refusal& c : cases) {
         TempFile input(c.contents);

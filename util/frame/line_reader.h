@@ -55,8 +55,8 @@ public:
     // BlockLines. Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
-    // Why reading stopped, for the tests and benchmarks; the tools need only
-    // stopError.
+    // Why reading stopped, for the tests and benchmarks, and for a tool that
+    // names its own limit on tooLong; the other tools need only stopError.
     Stop stop() const { return stop_; }
 
     // Why reading stopped, as a message: nothing at the end of the input,

@@ -47,3 +47,22 @@ std::string_view extensionName(Extension e) {
 int extensionLevel(Extension e) {
     return infos[indexOf(e)].level;
 }
+
+int presupposedLevel(Extension e) {
+    using enum Extension;
+    if (extensionLevel(e) != 0)
+        return extensionLevel(e);
+    switch (e) {
+    case avx512vnni: case avx512ifma: case avx512vbmi: case avx512vbmi2: case avx512bitalg:
+    case avx512vpopcntdq: case avx512bf16: case avx512fp16: case avx512er: case avx512pf:
+    case avx512_4fmaps: case avx512_4vnniw: case avx512vp2intersect:
+        return 4;
+    case avx_vnni: case avx_ifma: case avx_vnni_int8: case avx_ne_convert: case vaes:
+    case vpclmulqdq: case fma4: case xop:
+        return 3;
+    case sse4a:
+        return 2;
+    default:
+        return 1;
+    }
+}

@@ -42,5 +42,11 @@ std::string_view extensionName(Extension e);
 // 1 to 4, or 0 for an extension that no level includes.
 int extensionLevel(Extension e);
 
+// The level an extension presupposes: its own, or for one that no level
+// includes, that of the extensions it builds on, as binutils' dependencies
+// give them: AVX512VNNI builds on AVX512F (4), VAES and AVX-VNNI on AVX2 (3),
+// SSE4A on SSE3 (2), AES on SSE2 (1).
+int presupposedLevel(Extension e);
+
 // Up to two extensions that one form of an instruction needs.
 using ExtensionPair = std::array<Extension, 2>;

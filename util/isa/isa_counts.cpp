@@ -8,6 +8,7 @@ void IsaCounts::add(const IsaNeeds& needs) {
         ++unknown;
         return;
     }
+    tzcnt += needs.tzcnt ? 1 : 0;
     // Without a branch: an unused place (none) counts into perExtension[0],
     // which no report reads.
     for (Extension e : needs.extensions)
@@ -18,13 +19,16 @@ void IsaCounts::add(const IsaCounts& other) {
     for (std::size_t i = 0; i < extensionCount; ++i)
         perExtension[i] += other.perExtension[i];
     unknown += other.unknown;
+    tzcnt += other.tzcnt;
 }
 
 int IsaCounts::level() const {
     int level = 1;
-    for (std::size_t i = 0; i < extensionCount; ++i)
-        if (perExtension[i] > 0)
-            level = std::max(level, extensionLevel(static_cast<Extension>(i)));
+    for (std::size_t i = 1; i < extensionCount; ++i) {
+        const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? tzcnt : 0;
+        if (perExtension[i] > runsAsBsf)
+            level = std::max(level, presupposedLevel(static_cast<Extension>(i)));
+    }
     return level;
 }
 

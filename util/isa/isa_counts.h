@@ -13,11 +13,14 @@ struct IsaCounts {
     // By indexOf(Extension); [0], Extension::none, counts nothing.
     std::array<std::int64_t, extensionCount> perExtension{};
     std::int64_t unknown = 0;  // instructions whose mnemonic the table lacks
+    std::int64_t tzcnt = 0;    // of the BMI1 instructions, those that run as bsf without it
 
     void add(const IsaNeeds& needs);
     void add(const IsaCounts& other);
 
-    // The x86-64 level the instructions need: 1 to 4 (1 with none at all).
+    // The x86-64 level the instructions need: 1 to 4 (1 with none at all),
+    // the highest that their extensions presuppose (presupposedLevel). BMI1
+    // counts toward it only with an instruction besides tzcnt.
     int level() const;
     // "v3", or "v3 + AES + PCLMULQDQ" with the extensions that no level
     // includes, in the order of the Extension enumeration.

@@ -233,6 +233,26 @@ ExtensionPair formNeeds(const IsaEntry& entry, IsaForm form, bool memory) {
 
 }  // namespace
 
+namespace {
+
+// The entry of a word's mnemonic, and in `mnemonic` the word it is for.
+// objdump -M suffix marks the other encoding of a move or an operation
+// between registers with ".s" (movl.s, vmovdqa.s), the same instruction:
+// on a miss, such a word is looked up without it.
+const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_view& mnemonic) {
+    mnemonic = scanned.mnemonic;
+    const IsaEntry* entry = table.find(mnemonic, scanned.hash);
+    if (entry != nullptr || mnemonic.size() <= 2 || !mnemonic.ends_with(".s"))
+        return entry;
+    const std::string_view unmarked = mnemonic.substr(0, mnemonic.size() - 2);
+    entry = table.find(unmarked);
+    if (entry != nullptr)
+        mnemonic = unmarked;
+    return entry;
+}
+
+}  // namespace
+
 InstructionText readInstruction(std::string_view line, const IsaTable& table) {
     InstructionText text;
     std::size_t pos = instructionStart(line);
@@ -258,8 +278,8 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
             // Relocation lines (R_X86_64_PLT32) are no instructions.
             if (word.front() >= 'A' && word.front() <= 'Z')
                 return text;
-            const std::string_view mnemonic = scanned.mnemonic;
-            const IsaEntry* entry = table.find(mnemonic, scanned.hash);
+            std::string_view mnemonic;
+            const IsaEntry* entry = lookUp(table, scanned, mnemonic);
             if (entry == nullptr || !has(*entry, IsaEntry::prefix)) {
                 text.mnemonic = mnemonic;
                 text.operands = line.substr(next);
@@ -310,6 +330,15 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
     return nullptr;
 }
 
+namespace {
+
+// tzcnt, tzcntl, tzcntq, tzcntw: the only BMI1 mnemonics that begin so.
+bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
+    return needs.extensions[0] == Extension::bmi1 && entry.mnemonic.starts_with("tzcnt");
+}
+
+}  // namespace
+
 IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes a listing's reading 2.0 times as fast.
@@ -322,6 +351,7 @@ IsaNeeds isaNeeds(const InstructionText& instruction) {
                 needs.extensions = {entry.form(f)[0], entry.form(f)[1], Extension::none};
                 break;
             }
+        needs.tzcnt = isTzcnt(needs, entry);
         return needs;
     }
     return isaNeedsOfOperands(instruction);
@@ -343,5 +373,6 @@ IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
                               has(*entry, IsaEntry::evexVectorLength) && !reading.fullLength &&
                               (marks.xmm || marks.ymm);
     needs.extensions = {pair[0], pair[1], vectorLength ? Extension::avx512vl : Extension::none};
+    needs.tzcnt = isTzcnt(needs, *entry);
     return needs;
 }

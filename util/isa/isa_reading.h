@@ -31,9 +31,13 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table);
 
 // What an instruction needs: up to three extensions (a form's two and
 // AVX512VL), or `known` false for a mnemonic the table lacks.
+// `tzcnt` marks tzcnt, a BMI1 instruction that a processor without BMI1 runs
+// as bsf (its encoding is rep bsf): gcc emits it for __builtin_ctz at every
+// level, so it alone does not make code need x86-64-v3.
 struct IsaNeeds {
     std::array<Extension, 3> extensions{};
     bool known = false;
+    bool tzcnt = false;
 };
 
 // The mnemonics GNU objdump prints for x86-64, with what each form needs

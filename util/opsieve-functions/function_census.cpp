@@ -43,6 +43,8 @@ void FunctionCensus::keepFunctionIsa() {
             isaCells_.push_back({static_cast<Extension>(i), functionIsa_.perExtension[i]});
     if (functionIsa_.unknown > 0)
         isaCells_.push_back({Extension::none, functionIsa_.unknown});
+    if (functionIsa_.tzcnt > 0)
+        isaCells_.push_back({Extension::count, functionIsa_.tzcnt});
     functionIsa_ = {};
     functionIsaPending_ = false;
 }
@@ -55,6 +57,8 @@ IsaCounts FunctionCensus::isaOf(std::size_t row) const {
     for (std::size_t c = isaStart_.at(row); c < end; ++c) {
         if (isaCells_[c].extension == Extension::none)
             counts.unknown = isaCells_[c].count;
+        else if (isaCells_[c].extension == Extension::count)
+            counts.tzcnt = isaCells_[c].count;
         else
             counts.perExtension[indexOf(isaCells_[c].extension)] = isaCells_[c].count;
     }

@@ -81,7 +81,7 @@ private:
     // functions before it, kept as their extensions present only: a
     // function needs a few, and a listing has thousands of functions.
     struct IsaCell {
-        Extension extension;  // none: the unknown mnemonics
+        Extension extension;  // none: the unknown mnemonics; count: the tzcnt ones
         std::int64_t count;
     };
     IsaCounts functionIsa_;

@@ -95,14 +95,15 @@ std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
     return order;
 }
 
-// The rows in the report's order, the lines outside functions and the
-// totals last. `shown` keeps the names and members that are quoted, `kept`
-// the ISA texts; `allIsa` becomes the listing's ISA counts.
-std::vector<Fields> reportRows(const FunctionCensus& functions, OutputFormat format,
+// The rows in the report's order (`order`, from reportOrder), the lines
+// outside functions and the totals last. `shown` keeps the names and
+// members that are quoted, `kept` the ISA texts; `allIsa` becomes the
+// listing's ISA counts.
+std::vector<Fields> reportRows(const FunctionCensus& functions,
+                               const std::vector<std::size_t>& order, OutputFormat format,
                                std::vector<std::string>& shown, IsaTexts& kept,
                                IsaCounts& allIsa) {
     const std::vector<FunctionRow>& rows = functions.rows();
-    const std::vector<std::size_t> order = reportOrder(rows);
 
     // Reserved first: the fields borrow from these strings.
     shown.reserve(rows.size() + functions.members().size());
@@ -222,8 +223,9 @@ std::string nameList(const std::vector<std::string_view>& names, std::size_t mor
 }
 
 // The closing sentence of the text form: the level the listing needs, and
-// the functions that need that level, most instructions first.
-std::string isaSentence(const FunctionCensus& functions, const IsaCounts& all) {
+// the functions that need that level, in the report's order.
+std::string isaSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
+                        const IsaCounts& all) {
     const int level = all.level();
     const std::string text = all.levelText();
     std::string sentence = "The listing needs x86-64-" + text;
@@ -234,7 +236,7 @@ std::string isaSentence(const FunctionCensus& functions, const IsaCounts& all) {
     std::size_t needing = 0;
     std::vector<std::string> quoted;
     quoted.reserve(listed);
-    for (std::size_t i : reportOrder(functions.rows())) {
+    for (std::size_t i : order) {
         if (functions.isaOf(i).level() != level)
             continue;
         if (++needing <= listed) {
@@ -277,12 +279,13 @@ std::string functionReport(const FunctionCensus& functions, OutputFormat format)
     std::vector<std::string> shown;
     IsaTexts kept;
     IsaCounts all;
-    const std::vector<Fields> rows = reportRows(functions, format, shown, kept, all);
+    const std::vector<std::size_t> order = reportOrder(functions.rows());
+    const std::vector<Fields> rows = reportRows(functions, order, format, shown, kept, all);
     const bool isa = functions.readsIsa();
     if (format == OutputFormat::tsv)
         return tsvReport(rows, isa);
     std::string text = textReport(rows, functions.members().size() >= 2, isa);
     if (isa)
-        text += isaSentence(functions, all);
+        text += isaSentence(functions, order, all);
     return text;
 }

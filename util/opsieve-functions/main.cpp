@@ -35,10 +35,15 @@ constexpr ProgramText program = {
     "Disassemble with objdump -d --no-show-raw-insn: in the raw-bytes column a byte\n"
     "such as c5 or fd can stand in for a mnemonic.\n"
     "Exit status: 0 after a report; 1 when the listing cannot be opened or read, is\n"
-    "empty or holds no function header; 2 for a usage error.\n",
+    "empty, holds a line over 64 MiB or no function header; 2 for a usage error.\n",
 };
 
 enum : int { formatOption = 1, isaOption };
+
+// The longest line read, line feed included: far beyond any symbol name (a
+// listing of 70,000-byte names is an ordinary one), and a bound on memory
+// for an input without line feeds, such as /dev/zero.
+constexpr std::size_t lineLimit = std::size_t(64) << 20;
 
 }  // namespace
 
@@ -66,13 +71,16 @@ int main(int argc, char** argv) {
     const std::optional<IsaTable> isaTable = isa ? std::optional<IsaTable>(std::in_place) : std::nullopt;
     FunctionCensus functions(simdInstr, isaTable ? &*isaTable : nullptr);
     ListingScanner scanner;
-    // Lines of any length: a call to a long C++ symbol is a real listing.
-    LineReader reader(listing, LineReader::unlimited);
+    // Lines past opsieve's 65,535 bytes: a call to a long C++ symbol is a real listing.
+    LineReader reader(listing, lineLimit);
     bool empty = true;
     while (std::optional<std::string_view> lines = reader.nextLines()) {
         empty = false;
         scanner.scanLines(*lines, functions);
     }
+    if (reader.stop() == LineReader::Stop::tooLong)
+        log.fatal(path + ": a line exceeds " + std::to_string(lineLimit - 1) +
+                  " bytes, which no listing holds");
     if (std::optional<std::string> error = reader.stopError(path))
         log.fatal(*error);
     if (empty)
