@@ -123,8 +123,8 @@ TEST(LineReader, PassesLinesOfAtMost65535BytesBeforeTheLineFeed) {
     }
 }
 
-// Without a limit every line passes whole, however long, in order.
-TEST(LineReader, PassesLinesOfAnyLengthWithoutALimit) {
+// Under a larger limit, lines past 65,535 bytes pass whole, in order.
+TEST(LineReader, PassesLongerLinesUnderALargerLimit) {
     const std::string over(65536, 'x');
     const std::string longer(1'000'003, 'y');
     using Stop = LineReader::Stop;
@@ -136,7 +136,7 @@ TEST(LineReader, PassesLinesOfAnyLengthWithoutALimit) {
          {"a", longer, over, "b"}, Stop::endOfInput},
     };
     for (const LimitCase& c : cases) {
-        Reading reading = readContents(c.contents, LineReader::unlimited);
+        Reading reading = readContents(c.contents, std::size_t(1) << 21);
         EXPECT_EQ(reading.lines, c.lines) << c.name;
         EXPECT_EQ(reading.stop, c.stop) << c.name;
     }

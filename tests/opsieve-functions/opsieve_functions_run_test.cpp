@@ -338,4 +338,21 @@ TEST(OpsieveFunctionsRun, KeepsNoLineOfTheListing) {
         << largeRun.maxRssKb << " KiB, one of 1 MB " << smallRun.maxRssKb << " KiB";
 }
 
+// A report that did not reach its file is no census made: written to a full
+// device, the run ends with the reason and status 1.
+TEST(OpsieveFunctionsRun, EndsOnAFailedWrite) {
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/full, the device that is always full";
+    const std::string path = std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt";
+    for (const char* form : {"--format=text", "--format=tsv"}) {
+        ToolRunOptions full;
+        full.stdoutPath = "/dev/full";
+        ToolRun run = functions({form, path}, full);
+        EXPECT_EQ(logMessages(run.err),
+                  std::vector<std::string>{"write standard output: no space left on device"})
+            << form;
+        EXPECT_EQ(run.exitStatus, 1) << form;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "frame.h"
 #include "output.h"
+#include "system_error_text.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -75,6 +77,11 @@ OutputFormat readOutputFormat(const ProgramText& program, std::string_view argum
     if (argument == "tsv")
         return OutputFormat::tsv;
     usageError(program, "invalid --format argument '" + std::string(argument) + "' (text or tsv)");
+}
+
+void writeReport(std::string_view text, Log& log) {
+    if (!writeOut(text))
+        log.fatal("write standard output: " + systemErrorText(errno));
 }
 
 int openNamedInput(const char* path, Log& log) {

@@ -38,6 +38,12 @@ int readOptions(int argc, char** argv, const ProgramText& program,
 enum class OutputFormat { text, tsv };
 OutputFormat readOutputFormat(const ProgramText& program, std::string_view argument);
 
+// Writes the report on standard output. A report that did not reach its
+// file must not pass for one made: a failed write ends the run with
+// "write standard output: <error>" and status 1 (opsieve and lapstat
+// ignore output errors instead).
+void writeReport(std::string_view text, Log& log);
+
 // Opens the input named on the command line: "-" is standard input, any
 // other path is opened as openInput does (a FIFO, /dev/stdin and
 // <(command) included), or the run ends with "open <path>: <error>".

@@ -3,7 +3,6 @@
 #include "block_lines.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +17,8 @@
 // its line feed; a longer one stops the reading before any of it is handed
 // out. Memory stays bounded by the buffer whatever the file size.
 //
-// A reader made with `unlimited` has no such limit: its buffer doubles for as
-// long as one line needs it, so it holds the longest line and no more.
+// A reader made with a larger `limit` takes lines of up to limit - 1 bytes
+// the same way: its buffer doubles only as far as the longest line needs.
 //
 // A tool that reads its lines from masks of its own takes them a buffer at a
 // time (nextLines) and splits them with BlockLines; the reads are the same.
@@ -27,8 +26,6 @@ class LineReader {
 public:
     static constexpr std::size_t firstBufferSize = 4096;
     static constexpr std::size_t bufferLimit = 65536;
-
-    static constexpr std::size_t unlimited = SIZE_MAX;
 
     enum class Stop { none, endOfInput, tooLong, readError };
 
@@ -68,7 +65,7 @@ private:
     void allocate(std::size_t size);
 
     int fd_;
-    std::size_t limit_;       // the largest buffer: bufferLimit or unlimited
+    std::size_t limit_;       // the largest buffer, bufferLimit in the tools
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;    // bytes allocated
     std::size_t start_ = 0;   // first byte not yet handed out

@@ -13,9 +13,7 @@
 #include "job_reading.h"
 #include "job_warnings.h"
 #include "output.h"
-#include "system_error_text.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -108,13 +106,6 @@ JobValues readAndWarn(const char* path, std::size_t intervalCount, Log& log,
     return job;
 }
 
-// Output that did not reach its file must not pass for a comparison made:
-// a failed write ends the run with status 1.
-void writeOrFail(std::string_view text, Log& log) {
-    if (!writeOut(text))
-        log.fatal("write standard output: " + systemErrorText(errno));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +117,7 @@ int main(int argc, char** argv) {
     JobValues before = readAndWarn(options.before, intervalCount, log, warnings);
     JobValues after = readAndWarn(options.after, intervalCount, log, warnings);
 
-    auto write = [&log](std::string_view text) { writeOrFail(text, log); };
+    auto write = [&log](std::string_view text) { writeReport(text, log); };
     if (options.values) {
         write(valuesHeader);
         writeValueRows(options.before, before, write);

@@ -35,7 +35,8 @@ constexpr ProgramText program = {
     "Disassemble with objdump -d --no-show-raw-insn: in the raw-bytes column a byte\n"
     "such as c5 or fd can stand in for a mnemonic.\n"
     "Exit status: 0 after a report; 1 when the listing cannot be opened or read, is\n"
-    "empty, holds a line over 64 MiB or no function header; 2 for a usage error.\n",
+    "empty, holds a line over 64 MiB or no function header, or when the report\n"
+    "cannot be written; 2 for a usage error.\n",
 };
 
 enum : int { formatOption = 1, isaOption };
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
                  (functions.moreUnknownMnemonics() ? " and more" : ""));
     }
 
-    writeOut(functionReport(functions, format));
+    writeReport(functionReport(functions, format), log);
     closeInput(listing);
     return 0;
 }
