@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <numeric>
 #include <utility>
@@ -12,62 +11,23 @@
 
 namespace {
 
-// A number or share as text, without an allocation: the report writes
-// thousands of rows.
-class ShortText {
-public:
-    ShortText() = default;
-    explicit ShortText(std::int64_t value) {
-        size_ = static_cast<std::size_t>(
-            std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr - text_.data());
-    }
-    explicit ShortText(std::string_view text)
-        : size_(std::min(text.size(), std::size_t(text_.size()))) {
-        std::copy_n(text.begin(), size_, text_.begin());
-    }
-    std::string_view view() const { return {text_.data(), size_}; }
-
-private:
-    std::array<char, 24> text_{};
-    std::size_t size_ = 0;
-};
-
 // One row of the report as its fields read, in the order of the TSV heading.
-// The texts are borrowed from the census, or from the quoted names and the
-// ISA texts.
 struct Fields {
-    std::string_view address, member;
-    ShortText simd, total, share;
-    std::string_view level, extensions;  // with --isa only
-    std::string_view name;
+    std::string address, member, simd, total, share;
+    std::string level, extensions;  // with --isa only
+    std::string name;
 };
 
 Fields fieldsOf(std::string_view address, std::string_view member, const Census& census,
                 std::string_view name) {
-    return {address,
-            member,
-            ShortText(census.simd),
-            ShortText(census.total),
-            ShortText(std::string_view(sharePercent(census))),
-            {},
-            {},
-            name};
+    return {std::string(address),         std::string(member), std::to_string(census.simd),
+            std::to_string(census.total), sharePercent(census), {}, {}, std::string(name)};
 }
 
-// The texts that the rows' ISA fields borrow, kept together.
-struct IsaTexts {
-    std::vector<std::string> texts;
-
-    std::string_view keep(std::string text) {
-        texts.push_back(std::move(text));
-        return texts.back();
-    }
-};
-
-void setIsaFields(Fields& fields, const IsaCounts& counts, OutputFormat format, IsaTexts& kept) {
-    fields.level = kept.keep(counts.levelText());
-    fields.extensions = format == OutputFormat::tsv ? kept.keep(counts.extensionsText(",", ":"))
-                                                    : kept.keep(counts.extensionsText(", ", " "));
+void setIsaFields(Fields& fields, const IsaCounts& counts, OutputFormat format) {
+    fields.level = counts.levelText();
+    fields.extensions = format == OutputFormat::tsv ? counts.extensionsText(",", ":")
+                                                    : counts.extensionsText(", ", " ");
 }
 
 // A hexadecimal address by value: its digits without leading zeros, which
@@ -96,51 +56,39 @@ std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
 }
 
 // The rows in the report's order (`order`, from reportOrder), the lines
-// outside functions and the totals last. `shown` keeps the names and
-// members that are quoted, `kept` the ISA texts; `allIsa` becomes the
-// listing's ISA counts.
+// outside functions and the totals last; `allIsa` becomes the listing's ISA
+// counts.
 std::vector<Fields> reportRows(const FunctionCensus& functions,
                                const std::vector<std::size_t>& order, OutputFormat format,
-                               std::vector<std::string>& shown, IsaTexts& kept,
                                IsaCounts& allIsa) {
     const std::vector<FunctionRow>& rows = functions.rows();
-
-    // Reserved first: the fields borrow from these strings.
-    shown.reserve(rows.size() + functions.members().size());
-    auto showName = [&](std::string_view name) -> std::string_view {
-        if (!needsQuotes(name))
-            return name;
-        shown.push_back(quoteLine(name));
-        return shown.back();
-    };
-    std::vector<std::string_view> members;
+    std::vector<std::string> members;
     for (const std::string& member : functions.members())
-        members.push_back(showName(member));
+        members.push_back(shownName(member));
 
     const bool isa = functions.readsIsa();
-    kept.texts.reserve(isa ? 2 * (rows.size() + 2) : 0);
     std::vector<Fields> report;
     report.reserve(rows.size() + 2);
     Census all = functions.outside();
     allIsa = functions.isaOutside();
     for (std::size_t i : order) {
         const FunctionRow& row = rows[i];
-        const std::string_view member = row.member == FunctionRow::noMember ? "-" : members[row.member];
-        report.push_back(fieldsOf(row.address, member, row.census, showName(row.name)));
+        const std::string member = row.member == FunctionRow::noMember ? "-" : members[row.member];
+        report.push_back(fieldsOf(row.address, member, row.census, shownName(row.name)));
         all.simd += row.census.simd;
         all.total += row.census.total;
         if (isa) {
             const IsaCounts counts = functions.isaOf(i);
-            setIsaFields(report.back(), counts, format, kept);
+            setIsaFields(report.back(), counts, format);
             allIsa.add(counts);
         }
     }
     report.push_back(fieldsOf("-", "-", functions.outside(), "(outside functions)"));
     if (isa)
-        setIsaFields(report.back(), functions.isaOutside(), format, kept);
+        setIsaFields(report.back(), functions.isaOutside(), format);
     report.push_back(fieldsOf("-", "-", all, "(total)"));
     if (isa)
-        setIsaFields(report.back(), allIsa, format, kept);
+        setIsaFields(report.back(), allIsa, format);
     return report;
 }
 
@@ -148,8 +96,7 @@ std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
     std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
                           : "address\tmember\tsimd\ttotal\tshare\tname\n";
     for (const Fields& row : rows) {
-        for (std::string_view field : {row.address, row.member, row.simd.view(), row.total.view(),
-                                       row.share.view()})
+        for (const std::string& field : {row.address, row.member, row.simd, row.total, row.share})
             out.append(field).push_back('\t');
         if (isa)
             out.append(row.level).append("\t").append(row.extensions).push_back('\t');
@@ -169,15 +116,15 @@ void appendPadded(std::string& out, std::string_view field, std::size_t width, b
 
 std::string textReport(const std::vector<Fields>& rows, bool withMember, bool isa) {
     // The heading, and the per cent sign wherever there is a share.
-    Fields heading{"address", "member", ShortText("simd"), ShortText("total"), ShortText("share"),
-                   "level", "extensions", "name"};
+    const Fields heading{"address", "member", "simd",       "total",
+                         "share",   "level",  "extensions", "name"};
     std::vector<Fields> lines;
     lines.reserve(rows.size() + 1);
     lines.push_back(heading);
     for (const Fields& row : rows) {
         lines.push_back(row);
-        if (row.share.view() != "-")
-            lines.back().share = ShortText(std::string(row.share.view()) + '%');
+        if (row.share != "-")
+            lines.back().share += '%';
     }
     std::array<std::size_t, 7> width{};
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -186,8 +133,8 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
         // and the totals, are the longest: they do not widen their columns.
         const bool summary = l + 2 >= lines.size();
         const std::array<std::size_t, 7> sizes = {
-            line.address.size(),    line.member.size(), line.simd.view().size(),
-            line.total.view().size(), line.share.view().size(), summary ? 0 : line.level.size(),
+            line.address.size(), line.member.size(), line.simd.size(),
+            line.total.size(),   line.share.size(),  summary ? 0 : line.level.size(),
             summary ? 0 : line.extensions.size()};
         for (std::size_t c = 0; c < width.size(); ++c)
             width[c] = std::max(width[c], sizes[c]);
@@ -197,9 +144,9 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
         appendPadded(out, line.address, width[0], false);
         if (withMember)
             appendPadded(out, line.member, width[1], false);
-        appendPadded(out, line.simd.view(), width[2], true);
-        appendPadded(out, line.total.view(), width[3], true);
-        appendPadded(out, line.share.view(), width[4], true);
+        appendPadded(out, line.simd, width[2], true);
+        appendPadded(out, line.total, width[3], true);
+        appendPadded(out, line.share, width[4], true);
         if (isa) {
             appendPadded(out, line.level, width[5], false);
             appendPadded(out, line.extensions, width[6], false);
@@ -276,11 +223,9 @@ std::string sharePercent(const Census& census) {
 }
 
 std::string functionReport(const FunctionCensus& functions, OutputFormat format) {
-    std::vector<std::string> shown;
-    IsaTexts kept;
     IsaCounts all;
     const std::vector<std::size_t> order = reportOrder(functions.rows());
-    const std::vector<Fields> rows = reportRows(functions, order, format, shown, kept, all);
+    const std::vector<Fields> rows = reportRows(functions, order, format, all);
     const bool isa = functions.readsIsa();
     if (format == OutputFormat::tsv)
         return tsvReport(rows, isa);
