@@ -171,17 +171,18 @@ private:
     // The label is looked up for each value: keeping its index from the
     // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
     void takeValue(std::string_view localLine) {
+        const std::size_t known = knownTestIndex(currentLabel_);
         NumberText number = numberText(localLine);
         if (number.exactValue) {
-            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, *number.exactValue);
+            sink_.addValue(known, currentLabel_, *number.exactValue);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
-            sink_.addValue(knownTestIndex(currentLabel_), currentLabel_, add.value);
+            sink_.addValue(known, currentLabel_, add.value);
             return;
         }
-        sink_.countRejected(knownTestIndex(currentLabel_));
+        sink_.countRejected(known);
         logRejectedValue(log_, logPrefix_, localLine, add.error);
     }
 
