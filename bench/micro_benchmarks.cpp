@@ -3,8 +3,8 @@
 //
 //     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
 
-#include "benchmark_rules.h"
-#include "listing_rules.h"
+#include "job_lines.h"
+#include "listing_lines.h"
 #include "log.h"
 #include "plain_classifier.h"
 #include "sample_lines.h"

@@ -6,10 +6,10 @@
 // handler's fast paths: state and log must agree after every line. Last, the
 // whole input goes through the block scan: the same state and log again.
 
-#include "benchmark_rules.h"
+#include "job_lines.h"
 #include "block_lines.h"
 #include "fuzz_support.h"
-#include "plain_benchmark_rules.h"
+#include "plain_job_lines.h"
 #include "plain_classifier.h"
 #include "quote.h"
 #include "utf8.h"

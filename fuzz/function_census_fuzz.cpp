@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 #include "listing_classifiers.h"
 #include "listing_layout.h"
-#include "listing_rules.h"
+#include "listing_lines.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // The classifiers the listing fuzz targets give opsieve's block scan.
 
-#include "listing_rules.h"
+#include "listing_lines.h"
 #include "plain_classifier.h"
 
 #include <vector>

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "line_reader.h"
 #include "listing_classifiers.h"
-#include "listing_rules.h"
+#include "listing_lines.h"
 
 #include <algorithm>
 #include <cstdint>

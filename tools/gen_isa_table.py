@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes util/isa/isa_table.cpp: every x86-64 mnemonic that GNU objdump
+"""Writes src/listing/isa_table.cpp: every x86-64 mnemonic that GNU objdump
 prints, with the instruction-set extension each form of it needs, from the
 opcode table of GNU binutils' source.
 
-    tools/gen_isa_table.py binutils-2.40.tar.xz > util/isa/isa_table.cpp
+    tools/gen_isa_table.py binutils-2.40.tar.xz > src/listing/isa_table.cpp
 
 The argument is binutils' source tarball (Debian's binutils-source installs it
 in /usr/src/binutils) or an unpacked source tree. The table is

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes util/frame/printable_ranges.cpp: the code points whose general
+"""Writes src/frame/printable_ranges.cpp: the code points whose general
 category is a letter, mark, number, punctuation or symbol (L, M, N, P, S), as
 sorted ranges, from the Unicode Character Database.
 
-    tools/gen_printable_ranges.py /usr/share/unicode > util/frame/printable_ranges.cpp
+    tools/gen_printable_ranges.py /usr/share/unicode > src/frame/printable_ranges.cpp
 
 The directory must hold UnicodeData.txt; the Unicode version is read from the
 first line of DerivedAge.txt beside it. Debian's unicode-data package installs

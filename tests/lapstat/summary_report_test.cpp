@@ -1,6 +1,6 @@
 #include "summary_report.h"
 
-#include "benchmark_rules.h"
+#include "job_lines.h"
 #include "log.h"
 
 #include <gtest/gtest.h>

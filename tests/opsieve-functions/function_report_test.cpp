@@ -3,7 +3,7 @@
 
 #include "block_lines.h"
 #include "function_report.h"
-#include "listing_rules.h"
+#include "listing_lines.h"
 
 #include <gtest/gtest.h>
 

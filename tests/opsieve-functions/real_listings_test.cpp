@@ -4,7 +4,7 @@
 // by line by the plain rules), the lines outside functions likewise, and
 // the totals equal opsieve's report on the whole listing.
 
-#include "listing_rules.h"
+#include "listing_lines.h"
 #include "run_tool.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,55 @@
+#include "job_reading.h"
+
+#include "job_lines.h"
+#include "command_line.h"
+#include "frame.h"
+#include "line_reader.h"
+
+#include <string>
+#include <unistd.h>
+
+void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
+               JobValues& job) {
+    scanner.handleLines(lines, handler);
+    if (lines.ends_with('\n'))
+        return;
+    const std::size_t feed = lines.rfind('\n');
+    const std::string_view last = feed == std::string_view::npos ? lines : lines.substr(feed + 1);
+    const std::size_t known = knownTestIndex(handler.currentLabel());
+    if (classifyLine(last) != LineKind::valueLine || known == knownTestCount)
+        return;
+    // A number followed by anything ("1234 cycles/ticks") is whole.
+    const std::string_view number = numberText(last).text;
+    if (number.data() + number.size() == last.data() + last.size())
+        job.markUnendedLastValue(known);
+}
+
+JobValues readJob(const char* path, Log& log) {
+    const std::string file(path);
+    const int fd = openNamedInput(path, log);
+    JobValues job;
+    JobSink sink(job);
+    JobLineHandler handler(sink, log, file + ": ");
+    BenchmarkScanner scanner;
+    LineReader reader(fd);
+    bool empty = true;
+    while (std::optional<std::string_view> lines = reader.nextLines()) {
+        empty = false;
+        takeLines(*lines, scanner, handler, job);
+    }
+    // Values read up to a failed read or an over-long line are not the
+    // file's: no comparison is made of part of it.
+    if (std::optional<std::string> stopError = reader.stopError(path)) {
+        if (reader.stop() == LineReader::Stop::tooLong)
+            log.fatal(file + ": " + *stopError);
+        log.fatal(*stopError);
+    }
+    if (empty)
+        log.fatal(file + ": empty file");
+    if (job.runs() == 0)
+        log.fatal(file + ": no run marker (a line holding \"" + std::string(runMarkerWord) + "\")");
+    if (fd != STDIN_FILENO)
+        closeInput(fd);
+    job.finish();
+    return job;
+}

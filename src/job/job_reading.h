@@ -1,0 +1,46 @@
+#pragma once
+
+#include "job_lines.h"
+#include "job_values.h"
+#include "log.h"
+
+#include <cstddef>
+#include <string_view>
+
+// What lapstat's line handler fills for lapstat-compare: the values of the
+// seven tests with their runs; other labels' values are not compared.
+class JobSink {
+public:
+    explicit JobSink(JobValues& job) : job_(job) {}
+
+    void countRun() { job_.countRun(); }
+    void addValue(std::size_t known, std::string_view /*label*/, double value) {
+        if (known != knownTestCount)
+            job_.addValue(known, value);
+    }
+    void countRejected(std::size_t known) {
+        if (known != knownTestCount)
+            job_.countUnreadable(known);
+    }
+
+private:
+    JobValues& job_;
+};
+
+using JobLineHandler = BasicBenchmarkLineHandler<JobSink>;
+
+// Hands lines of a job output, as LineReader::nextLines gives them, to the
+// handler. Where they end without a line feed in a value line under one of
+// the seven tests, right after its number, the job may have been cut inside
+// the number: the job is told so.
+void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
+               JobValues& job);
+
+// Reads the job output named on the command line ("-": standard input) once,
+// line by line with lapstat's line handler, and keeps every value accepted
+// under the seven tests with its run. A number that does not parse is
+// logged as lapstat logs it, after the file's name. A file that cannot be
+// opened or read, an empty one, one with a line over the reader's limit and
+// one without a run marker end the run with status 1 and a message naming
+// the file.
+JobValues readJob(const char* path, Log& log);

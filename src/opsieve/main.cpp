@@ -1,0 +1,31 @@
+// opsieve: counts the SIMD mnemonics in a disassembly listing that GNU
+// objdump printed, and all mnemonics, tracing each counted line on standard
+// error.
+
+#include "listing_lines.h"
+#include "frame.h"
+#include "line_reader.h"
+#include "output.h"
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    Log log(STDERR_FILENO);
+    const char* path =
+        checkArguments(argc, argv, log, "Usage: ./opsieve <path to .txt from objdump>");
+    int objDumpRaw = openInput(path, log);
+    writeOut("Successfully opened object dump. Investigating...\n");
+
+    const SimdTable simdInstr = initSimdInstructions();
+    Census census;
+    ListingScanner scanner;
+    LineReader reader(objDumpRaw);
+    while (std::optional<std::string_view> lines = reader.nextLines())
+        scanner.handleLines(*lines, simdInstr, census, log);
+    if (std::optional<std::string> error = reader.stopError(path))
+        log.fatal(*error);
+
+    writeOut(censusReport(census));
+    closeInput(objDumpRaw);
+    return 0;
+}

@@ -1,0 +1,236 @@
+// lapstat's line handler: what each kind of line does to the state, case by
+// case, and against the rules read plainly on random job output.
+
+#include "job_lines.h"
+#include "captured_log.h"
+#include "job_pieces.h"
+#include "plain_job_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines handed to the line handler from a fresh state, and the state and
+// log messages they leave. `list` is the gen_a sample list; `other` names a
+// label outside the seven and `otherSum` the running sum expected under it
+// (without an entry when `otherSum` is negative).
+struct HandlerCase {
+    std::string name;
+    std::vector<std::string> lines;
+    std::string currentLabel;
+    double runCount;
+    SampleList list;
+    std::vector<std::string> messages;
+    std::string other = "none";
+    double otherSum = -1.0;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HandleBenchmarkLine : public testing::TestWithParam<HandlerCase> {};
+
+TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
+    const HandlerCase& c = GetParam();
+    CapturedLog captured;
+    Timings timings;
+    BenchmarkLineHandler handler(timings, captured.log());
+    for (const std::string& line : c.lines)
+        handler.handleLine(line);
+
+    EXPECT_EQ(handler.currentLabel(), c.currentLabel);
+    EXPECT_EQ(timings.runCount, c.runCount);
+    EXPECT_EQ(timings.tests[0].samples, c.list);
+    double listSum = 0.0;
+    for (double value : c.list)
+        listSum += value;
+    EXPECT_EQ(timings.tests[0].sum, listSum);
+    for (std::size_t known = 1; known < knownTestCount; ++known)
+        EXPECT_TRUE(timings.tests[known].samples.empty()) << knownLabels[known];
+    if (c.otherSum < 0)
+        EXPECT_FALSE(timings.otherSums.contains(c.other)) << c.other;
+    else
+        EXPECT_EQ(timings.otherSums.at(c.other), c.otherSum) << c.other;
+    EXPECT_EQ(captured.messages(), c.messages);
+}
+
+std::string rejected(const std::string& quotedLine, const std::string& numberText,
+                     const std::string& reason = "invalid syntax") {
+    return "Failed to parse number from line " + quotedLine + ": parseNumber: parsing \"" +
+           numberText + "\": " + reason;
+}
+
+const std::string digits310 = "1" + std::string(309, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandleBenchmarkLine,
+    testing::Values(
+        HandlerCase{"Empty", {}, "none", 0.0, {}, {}},
+        HandlerCase{"RunMarkerAndLabel",
+                    {"Loop spin: 1", "gen_a: ", "median: 245 cycles/ticks",
+                     "average: 248 cycles/ticks", "", "Loop spin: 2", "average: 252"},
+                    "gen_a:", 2.0, {248.0, 252.0}, {}},
+        HandlerCase{"MarkerWithValueIsOnlyAMarker",
+                    {"gen_a:", "Loop spin: 3 average: 5", "median: 4 Loop spin:"},
+                    "gen_a:", 2.0, {}, {}},
+        HandlerCase{"AverageBeforeMedianWhereverTheyStand",
+                    {"gen_a:", "median:  1234 average:", "xmedian: 150 average:"}, "gen_a:", 0.0,
+                    {1234.0, 150.0}, {}},
+        HandlerCase{"MarkersNeedTheirColon",
+                    {"gen_a:", "Loop spin 1", "Loop spinning: 2", "average 7", "median 8"},
+                    "gen_a:", 0.0, {}, {}},
+        HandlerCase{"UnitWordIgnored", {"gen_a:", "average: 12.5 cycles"}, "gen_a:", 0.0,
+                    {12.5}, {}},
+        HandlerCase{"NoBlankLosesAByte", {"gen_a:", "average:1234"}, "gen_a:", 0.0, {234.0}, {}},
+        HandlerCase{"NineByteLine", {"gen_a:", "average:5"}, "gen_a:", 0.0, {},
+                    {rejected(R"("average:5")", "")}},
+        HandlerCase{"EightByteLine", {"gen_a:", "average:", "average: 3"}, "gen_a:", 0.0, {3.0},
+                    {rejected(R"("average:")", "")}},
+        HandlerCase{"TwoBlanks", {"gen_a:", "average:  7", " average: 7"}, "gen_a:", 0.0, {},
+                    {rejected(R"("average:  7")", ""), rejected(R"(" average: 7")", "")}},
+        HandlerCase{"TenthByteWhereverAverageStands", {"gen_a:", "lap 000042 average: 88"},
+                    "gen_a:", 0.0, {2.0}, {}},
+        HandlerCase{"SignEndsTheNumber", {"gen_a:", "average: -5", "average: +5"}, "gen_a:", 0.0,
+                    {}, {rejected(R"("average: -5")", ""), rejected(R"("average: +5")", "")}},
+        HandlerCase{"NoExponent", {"gen_a:", "average: 1e5"}, "gen_a:", 0.0, {1.0}, {}},
+        HandlerCase{"NonAsciiEndsTheNumber",
+                    {"gen_a:", "average: 4\xc2\xa0" "5", "average: 6\xff" "7"}, "gen_a:", 0.0,
+                    {4.0, 6.0}, {}},
+        HandlerCase{"RejectedThenTaken",
+                    {"gen_a:", "average: 1.2.3", "average: .", "average: " + digits310,
+                     "average: 9"},
+                    "gen_a:", 0.0, {9.0},
+                    {rejected(R"("average: 1.2.3")", "1.2.3"), rejected(R"("average: .")", "."),
+                     rejected("\"average: " + digits310 + "\"", digits310,
+                              "value out of range")}},
+        HandlerCase{"NotApplicable", {"average: n/a"}, "none", 0.0, {},
+                    {rejected(R"("average: n/a")", "")}},
+        HandlerCase{"BeforeTheFirstLabel", {"average: 5", "average: 6", "gen_a:"}, "gen_a:", 0.0,
+                    {}, {}, "none", 11.0},
+        HandlerCase{"LabelTrimmed",
+                    {" \tgen_a: \xc2\xa0", "average: 1", "gen_a:\r", "average: 2\r"}, "gen_a:",
+                    0.0, {1.0, 2.0}, {}},
+        HandlerCase{"NoLabelAfterTheColon",
+                    {"gen_a:", "indcpa_enc:.", "indcpa_enc: x", "indcpa_enc:\xff", "average: 3"},
+                    "gen_a:", 0.0, {3.0}, {}},
+        HandlerCase{"HeadingsAboutAveragesAreNoLabels",
+                    {"gen_a:", "The average over all runs:", "median of the runs:",
+                     "averages:", "average: 3"},
+                    "gen_a:", 0.0, {3.0}, {}},
+        HandlerCase{"OtherLabelGetsASumOfItsOwn",
+                    {"gen_a:", "average: 1", "kyber_encaps_derand:", "average: 40000",
+                     "average: 40002", "gen_a:", "average: 2"},
+                    "gen_a:", 0.0, {1.0, 2.0}, {}, "kyber_encaps_derand:", 80002.0},
+        HandlerCase{"CaseMatters", {"Gen_a:", "average: 5", "Average: 6", "AVERAGE: 7"},
+                    "Gen_a:", 0.0, {}, {}, "Gen_a:", 5.0},
+        HandlerCase{"LabelSurvivesRunMarkers",
+                    {"Loop spin: 1", "gen_a:", "average: 1", "Loop spin: 2", "average: 2",
+                     "", "median: 9"},
+                    "gen_a:", 2.0, {1.0, 2.0}, {}},
+        HandlerCase{"TabAndQuoteQuoted", {"average: \t\"x\""}, "none", 0.0, {},
+                    {rejected(R"("average: \t\"x\"")", "")}},
+        HandlerCase{"InvalidBytesQuoted", {"gen_a:", "average: \xff\xc2\xa0\xef\xbf\xbd"},
+                    "gen_a:", 0.0, {},
+                    {rejected("\"average: \\xff\\u00a0\xef\xbf\xbd\"", "")}}));
+
+// Between a label and a value, a word a letter away from a marker word
+// (job_pieces.h) is the next label, and the value is not the first label's.
+TEST(HandleBenchmarkLine, TakesAWordALetterAwayFromAMarkerForALabel) {
+    for (const std::string& word : nearMissMarkerWords) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkLineHandler handler(timings, captured.log());
+        for (const std::string& line : nearMissJob(word))
+            handler.handleLine(line);
+        EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "");
+        EXPECT_EQ(captured.messages(), std::vector<std::string>{}) << word;
+    }
+}
+
+TEST(Timings, StartsWithTheSevenTestsAtZero) {
+    Timings timings;
+    for (const TestRecord& test : timings.tests) {
+        EXPECT_EQ(test.sum, 0.0);
+        EXPECT_FALSE(std::signbit(test.sum));
+        EXPECT_TRUE(test.samples.empty());
+    }
+    EXPECT_TRUE(timings.otherSums.empty());
+    EXPECT_EQ(timings.runCount, 0.0);
+}
+
+TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
+    CapturedLog captured;
+    Timings timings;
+    BenchmarkLineHandler handler(timings, captured.log());
+    for (std::size_t known = 0; known < knownTestCount; ++known) {
+        handler.handleLine(std::string(knownLabels[known]) + " ");
+        handler.handleLine("average: " + std::to_string(known + 1));
+    }
+    for (std::size_t known = 0; known < knownTestCount; ++known) {
+        EXPECT_EQ(timings.tests[known].samples, SampleList{double(known + 1)})
+            << knownLabels[known];
+        EXPECT_EQ(timings.tests[known].sum, double(known + 1));
+    }
+    EXPECT_TRUE(timings.otherSums.empty());
+}
+
+TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
+    RandomPieces pieces = jobLinePieces(34);
+    for (int job = 0; job < 200; ++job) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkLineHandler handler(timings, captured.log());
+        plain::LineHandler plainRules;
+        std::vector<std::string> messages;
+        for (int n = 0; n < 200; ++n) {
+            const std::string line = randomJobLine(pieces, n);
+            handler.handleLine(line);
+            if (std::optional<std::string> message = plainRules.take(line))
+                messages.push_back(*message);
+            ASSERT_EQ(plain::difference(timings, handler.currentLabel(), plainRules), "")
+                << testing::PrintToString(line);
+        }
+        ASSERT_EQ(captured.messages(), messages);
+    }
+}
+
+// Labels outside the seven and known ones, some a byte apart from a known
+// label or from each other at either end, in a random order with values
+// between: each value goes under the label in force.
+TEST(HandleBenchmarkLine, KeepsTheSumsOfManyLabelsApart) {
+    static const std::vector<std::string> labels = {
+        ":", "a:", "ab:", "abc:", "NTT:", "abcdef:", "gen_b:", "gen_a:", "hen_a:",
+        "abcdefg:", "abcdefgh:", "bbcdefgh:", "kyber_encaps:", "kyber_decaps:", "kyber_dncaps:",
+        "abcdefghijklmno:", "abcdefghijklmnp:", "kyber_keypair_derand:", "kyber_keypair_deranc:",
+        "kyber_encaps_derand:", "average_x:", "x median:",
+    };
+    std::mt19937 random(35);
+    std::uniform_int_distribution<std::size_t> label(0, labels.size() - 1);
+    std::uniform_int_distribution<int> value(0, 3);
+    for (int job = 0; job < 50; ++job) {
+        CapturedLog captured;
+        Timings timings;
+        BenchmarkLineHandler handler(timings, captured.log());
+        plain::LineHandler plainRules;
+        for (int n = 0; n < 400; ++n) {
+            std::string line = labels[label(random)];
+            if (value(random) != 0)
+                line = "average: " + std::to_string(n);
+            handler.handleLine(line);
+            plainRules.take(line);
+            ASSERT_EQ(plain::difference(timings, handler.currentLabel(), plainRules), "")
+                << testing::PrintToString(line);
+        }
+        EXPECT_EQ(captured.messages(), std::vector<std::string>{});
+    }
+}
+
+
+}  // namespace
