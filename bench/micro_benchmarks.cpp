@@ -92,48 +92,42 @@ std::vector<std::string> asBlocks(const std::vector<std::string>& lines) {
     return blocks;
 }
 
-// The classifier of state.range(0): 0 plain, 1 SSE2, 2 AVX2; null where this
-// processor cannot run it or the tool has no such classifier.
+// The classifier of state.range(0) among scanClassifiers (plain, SSE2, AVX2
+// where it runs, none), named in the benchmark's label; skipped past the
+// last.
 template <class Classes>
-Classifier<Classes> classifierOf(benchmark::State& state) {
-    Classifier<Classes> classify = classifyBytesPlain<Classes>;
-#if defined(__x86_64__)
-    if (state.range(0) == 1)
-        classify = classifyBytesSse2<Classes>;
-    if (state.range(0) == 2) {
-        classify = nullptr;
-        if constexpr (Classes::avx2Pays)
-            if (processorHasAvx2())
-                classify = classifyBytesAvx2<Classes>;
+bool takeClassifier(benchmark::State& state, Classifier<Classes>& classify) {
+    const std::vector<NamedClassifier<Classes>> all = scanClassifiers<Classes>();
+    const auto at = static_cast<std::size_t>(state.range(0));
+    if (at >= all.size()) {
+        state.SkipWithError("this processor runs no such classifier");
+        return false;
     }
-#else
-    if (state.range(0) != 0)
-        classify = nullptr;
-#endif
-    if (classify == nullptr)
-        state.SkipWithError("this processor cannot run the classifier");
-    return classify;
+    state.SetLabel(std::string(all[at].name));
+    classify = all[at].classify;
+    return true;
 }
 
 // The same lines through the mask scan, with each classifier.
 void BM_listingScanner(benchmark::State& state) {
     const std::vector<std::string> blocks = asBlocks(listing());
-    Classifier<ListingClasses> classify = classifierOf<ListingClasses>(state);
-    if (classify == nullptr)
+    Classifier<ListingClasses> classify = nullptr;
+    if (!takeClassifier<ListingClasses>(state, classify))
         return;
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Log log(null);
     const SimdTable table = initSimdInstructions();
     Census census;
+    TracedCensus traced(table, census, log);
     ListingScanner scanner(classify);
     for (auto _ : state)
         for (const std::string& block : blocks)
-            scanner.handleLines(block, table, census, log);
+            scanner.scanLines(block, traced);
     benchmark::DoNotOptimize(census);
     state.SetItemsProcessed(state.iterations() * std::int64_t(listing().size()));
     ::close(null);
 }
-BENCHMARK(BM_listingScanner)->DenseRange(0, 2);
+BENCHMARK(BM_listingScanner)->DenseRange(0, 3);
 
 // lapstat's handler over job output, the log on the null device.
 void BM_handleBenchmarkLine(benchmark::State& state) {
@@ -158,8 +152,8 @@ BENCHMARK(BM_handleBenchmarkLine);
 void BM_benchmarkScanner(benchmark::State& state) {
     static const std::vector<std::string> lines = benchmarkOutputLines(4096);
     const std::vector<std::string> blocks = asBlocks(lines);
-    Classifier<BenchmarkClasses> classify = classifierOf<BenchmarkClasses>(state);
-    if (classify == nullptr)
+    Classifier<BenchmarkClasses> classify = nullptr;
+    if (!takeClassifier<BenchmarkClasses>(state, classify))
         return;
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Log log(null);
@@ -170,13 +164,13 @@ void BM_benchmarkScanner(benchmark::State& state) {
         BenchmarkLineHandler handler(timings, log);
         state.ResumeTiming();
         for (const std::string& block : blocks)
-            scanner.handleLines(block, handler);
+            scanner.scanLines(block, handler);
         benchmark::DoNotOptimize(timings);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
     ::close(null);
 }
-BENCHMARK(BM_benchmarkScanner)->DenseRange(0, 1);  // lapstat has no AVX2 classifier
+BENCHMARK(BM_benchmarkScanner)->DenseRange(0, 2);  // lapstat has no AVX2 classifier
 
 void BM_trimWhiteSpace(benchmark::State& state) {
     static const std::vector<std::string> lines = benchmarkOutputLines(4096);

@@ -123,19 +123,15 @@ void checkBlocks(std::string_view input, LogCapture& capture) {
     check(plain::difference(byLine, handler.currentLabel(), plainRules).empty(),
           "the line handler agrees with the plain rules");
 
-    // The masks made byte by byte, by the vector classifier, and none (the
-    // plain rules on every line).
-    const std::vector<Classifier<BenchmarkClasses>> classifiers = {
-        classifyBytesPlain<BenchmarkClasses>, vectorClassifier<BenchmarkClasses>(), nullptr};
-    for (Classifier<BenchmarkClasses> classify : classifiers) {
+    for (const NamedClassifier<BenchmarkClasses>& variant : scanClassifiers<BenchmarkClasses>()) {
         capture.clear();
         Timings byBlock;
         BenchmarkLineHandler blockHandler(byBlock, capture.log());
-        BenchmarkScanner scanner(classify);
+        BenchmarkScanner scanner(variant.classify);
         std::size_t feed = input.find('\n', input.size() / 2);
         std::size_t cut = feed == std::string_view::npos ? input.size() : feed + 1;
-        scanner.handleLines(input.substr(0, cut), blockHandler);
-        scanner.handleLines(input.substr(cut), blockHandler);
+        scanner.scanLines(input.substr(0, cut), blockHandler);
+        scanner.scanLines(input.substr(cut), blockHandler);
         check(capture.messages() == expected, "the block scan logs as the lines one by one");
         check(plain::difference(byBlock, blockHandler.currentLabel(), plainRules).empty(),
               "the block scan agrees with the plain rules");

@@ -9,7 +9,7 @@
 #include "function_census.h"
 #include "function_report.h"
 #include "fuzz_support.h"
-#include "listing_classifiers.h"
+#include "classifier_choice.h"
 #include "listing_layout.h"
 #include "listing_lines.h"
 
@@ -48,16 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<Row> expected = rowsOf(plain);
 
-    for (Classifier<ListingClasses> classify : listingClassifiers()) {
+    for (const NamedClassifier<ListingClasses>& variant : scanClassifiers<ListingClasses>()) {
         FunctionCensus scanned(simdInstr);
-        ListingScanner(classify).scanLines(block, scanned);
+        ListingScanner(variant.classify).scanLines(block, scanned);
         check(rowsOf(scanned) == expected, "the mask scan fills the rows the plain rules fill");
         check(scanned.showsRawBytes() == plain.showsRawBytes(), "both see the raw bytes alike");
     }
 
     capture.clear();
     Census whole;
-    ListingScanner().handleLines(block, simdInstr, whole, capture.log());
+    TracedCensus traced(simdInstr, whole, capture.log());
+    ListingScanner().scanLines(block, traced);
     Census sum = plain.outside();
     for (const FunctionRow& row : plain.rows()) {
         sum.simd += row.census.simd;

@@ -8,7 +8,7 @@
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "line_reader.h"
-#include "listing_classifiers.h"
+#include "classifier_choice.h"
 #include "listing_lines.h"
 
 #include <algorithm>
@@ -70,10 +70,11 @@ void checkBlockScan(std::string_view block, const SimdTable& simdInstr, LogCaptu
         handleListingLine(lines.next().text, simdInstr, lineByLine, capture.log());
     const std::vector<std::string> expected = capture.messages();
 
-    for (Classifier<ListingClasses> classify : listingClassifiers()) {
+    for (const NamedClassifier<ListingClasses>& variant : scanClassifiers<ListingClasses>()) {
         capture.clear();
         Census census;
-        ListingScanner(classify).handleLines(block, simdInstr, census, capture.log());
+        TracedCensus traced(simdInstr, census, capture.log());
+        ListingScanner(variant.classify).scanLines(block, traced);
         check(census.simd == lineByLine.simd && census.total == lineByLine.total,
               "the mask scan counts as the line handler does");
         check(capture.messages() == expected, "the mask scan logs as the line handler does");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "block_lines.h"
+#include "classifier_choice.h"
 #include "window_masks.h"
 
 #include <bit>
@@ -18,7 +19,8 @@
 template <class Classes>
 class BlockMasks {
 public:
-    explicit BlockMasks(Classifier<Classes> classify) : classify_(classify) {}
+    explicit BlockMasks(Classifier<Classes> classify = vectorClassifier<Classes>())
+        : classify_(classify) {}
 
     // Hands each line of `block` in order, as BlockLines would, to `masked`
     // (a BlockLine, whose bytes it may read in the masks with bits()), or,
@@ -52,4 +54,37 @@ public:
 private:
     Classifier<Classes> classify_;
     std::vector<WindowMasks<Classes>> windows_;
+};
+
+// The block scan of an input format: its masks, kept from block to block,
+// and each line of a block handed to the format's rules, read in the masks
+// or, without a classifier, by the plain rules. `Rules` names the format's
+// byte classes and its two ways to take a line:
+//
+//     struct Rules {
+//         using Classes = ...;
+//         template <class Sink>
+//         static void takeMasked(const BlockMasks<Classes>& masks, BlockLine line, Sink& sink);
+//         template <class Sink>
+//         static void takePlain(std::string_view line, Sink& sink);
+//     };
+template <class Rules>
+class BlockScanner {
+public:
+    using Classes = typename Rules::Classes;
+
+    explicit BlockScanner(Classifier<Classes> classify = vectorClassifier<Classes>())
+        : masks_(classify) {}
+
+    // Each line of `lines`, in order, to the rules, which hand what it means
+    // to `sink`.
+    template <class Sink>
+    void scanLines(std::string_view lines, Sink& sink) {
+        masks_.forEachLine(
+            lines, [&](BlockLine line) { Rules::takeMasked(masks_, line, sink); },
+            [&](std::string_view line) { Rules::takePlain(line, sink); });
+    }
+
+private:
+    BlockMasks<Classes> masks_;
 };

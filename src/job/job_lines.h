@@ -220,29 +220,29 @@ struct BenchmarkClasses {
 // is read at its colons, without a search: on x86-64, 1.43 times as fast as
 // the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of
 // 64 bytes or more, which no job output holds, goes to the plain rules whole.
-class BenchmarkScanner {
-public:
-    explicit BenchmarkScanner(Classifier<BenchmarkClasses> classify =
-                                  vectorClassifier<BenchmarkClasses>())
-        : masks_(classify) {}
+//
+// Each line goes to handler.handleLine(line, kind) where its kind is read at
+// its colons, else to handler.handleLine(line).
+struct BenchmarkRules {
+    using Classes = BenchmarkClasses;
 
     template <class Handler>
-    void handleLines(std::string_view lines, Handler& handler) {
-        masks_.forEachLine(
-            lines,
-            [&](BlockLine line) {
-                if (line.text.size() >= windowSize) {
-                    handler.handleLine(line.text);
-                    return;
-                }
-                const std::uint64_t colons =
-                    masks_.bits(BenchmarkClasses::colon, line.offset, line.text.size());
-                if (colons != 0)
-                    handler.handleLine(line.text, classifyByColons(line.text, colons));
-            },
-            [&](std::string_view line) { handler.handleLine(line); });
+    static void takeMasked(const BlockMasks<BenchmarkClasses>& masks, BlockLine line,
+                           Handler& handler) {
+        if (line.text.size() >= windowSize) {
+            handler.handleLine(line.text);
+            return;
+        }
+        const std::uint64_t colons =
+            masks.bits(BenchmarkClasses::colon, line.offset, line.text.size());
+        if (colons != 0)
+            handler.handleLine(line.text, classifyByColons(line.text, colons));
     }
 
-private:
-    BlockMasks<BenchmarkClasses> masks_;
+    template <class Handler>
+    static void takePlain(std::string_view line, Handler& handler) {
+        handler.handleLine(line);
+    }
 };
+
+using BenchmarkScanner = BlockScanner<BenchmarkRules>;

@@ -10,7 +10,7 @@
 
 void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
                JobValues& job) {
-    scanner.handleLines(lines, handler);
+    scanner.scanLines(lines, handler);
     if (lines.ends_with('\n'))
         return;
     const std::size_t feed = lines.rfind('\n');

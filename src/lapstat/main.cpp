@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     BenchmarkScanner scanner;
     LineReader reader(outRaw);
     while (std::optional<std::string_view> lines = reader.nextLines())
-        scanner.handleLines(*lines, handler);
+        scanner.scanLines(*lines, handler);
     // A failed read or a line over the limit still gets the summary of the
     // lines read so far, but it must not pass for a summary of the whole
     // file: the reason is logged and the run ends with status 1.

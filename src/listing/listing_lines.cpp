@@ -9,12 +9,6 @@
 
 // ---- The block scan, where a line starts
 
-void ListingScanner::handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census,
-                                 Log& log) {
-    TracedCensus traced(simdInstr, census, log);
-    scanLines(lines, traced);
-}
-
 namespace {
 
 bool isSet(std::uint64_t mask, unsigned position) {
@@ -58,11 +52,12 @@ Filter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t h
 
 }  // namespace
 
-bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos) const {
+bool isInstructionLineAt(const BlockMasks<ListingClasses>& masks, std::string_view line,
+                         std::size_t pos) {
     const std::size_t size = line.size();
-    Filter filter = filterFromMasks(masks_.bits(ListingClasses::space, pos, size),
-                                    masks_.bits(ListingClasses::colon, pos, size),
-                                    masks_.bits(ListingClasses::high, pos, size), size);
+    Filter filter = filterFromMasks(masks.bits(ListingClasses::space, pos, size),
+                                    masks.bits(ListingClasses::colon, pos, size),
+                                    masks.bits(ListingClasses::high, pos, size), size);
     return filter == Filter::undecided ? isInstructionLine(line) : filter == Filter::instruction;
 }
 
@@ -73,12 +68,13 @@ bool ListingScanner::isInstructionLineAt(std::string_view line, std::size_t pos)
 // starts well ends, all runs of a window at once. A run that reaches the end
 // of the window goes to the plain scan, from the run's start, which follows a
 // non-word byte as a line's start does.
-std::string_view ListingScanner::mnemonicAt(std::string_view line, std::size_t pos) const {
+std::string_view mnemonicAt(const BlockMasks<ListingClasses>& masks, std::string_view line,
+                            std::size_t pos) {
     bool wordBefore = false;  // the byte before the window is a word character
     for (std::size_t base = 0; base < line.size(); base += windowSize) {
         const std::size_t left = line.size() - base;
-        const std::uint64_t lower = masks_.bits(ListingClasses::lower, pos + base, left);
-        const std::uint64_t word = masks_.bits(ListingClasses::word, pos + base, left);
+        const std::uint64_t lower = masks.bits(ListingClasses::lower, pos + base, left);
+        const std::uint64_t word = masks.bits(ListingClasses::word, pos + base, left);
         const std::uint64_t starts = lower & ~((word << 1) | std::uint64_t(wordBefore));
         const std::uint64_t singles = starts & ~(lower >> 1);
         const std::uint64_t afterWords = (lower + starts) & ~word & ~(singles << 1);

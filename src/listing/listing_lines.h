@@ -38,7 +38,7 @@ inline void countMnemonic(std::string_view instr, const SimdTable& simdInstr, Ce
 void countInstructionLine(std::string_view localLine, std::string_view instr,
                           const SimdTable& simdInstr, Census& census, Log& log);
 
-// opsieve's census of the lines a scan hands out (ListingScanner::scanLines,
+// opsieve's census of the lines a scan hands out (ListingScanner,
 // takeListingLine): each instruction line logged and counted by
 // countInstructionLine. Another program's census takes the same two calls.
 class TracedCensus {
@@ -91,37 +91,12 @@ struct ListingClasses {
     static constexpr bool avx2Pays = true;
 };
 
-// The census over many lines at once, as LineReader::nextLines hands them
-// out: the same logging and counting as handleListingLine on each line in
-// turn. The bytes are classified into bit masks once (block_masks.h), and
-// each line's split, filter and word scan are read from the masks, without a
-// branch per byte or per word: on x86-64, 1.71 times as fast as the plain
-// rules alone (bench/RESULTS.md, 2026-12-24).
-// What the masks cannot decide goes to the plain rules below: a byte >= 0x80
-// where a field may begin or end (it may be Unicode white space), fields
-// that reach past a line's first 64 bytes, a lowercase run that reaches past
-// a window of 64 bytes.
-class ListingScanner {
-public:
-    explicit ListingScanner(Classifier<ListingClasses> classify =
-                                vectorClassifier<ListingClasses>())
-        : masks_(classify) {}
-
-    void handleLines(std::string_view lines, const SimdTable& simdInstr, Census& census, Log& log);
-
-    // The same scan for any census: each line of `lines`, in order, to
-    // sink.everyLine(line), and each instruction line then to
-    // sink.instructionLine(line, mnemonic), the mnemonic empty when the
-    // line has none. handleLines is this with TracedCensus.
-    template <class Sink>
-    void scanLines(std::string_view lines, Sink& sink);
-
-private:
-    bool isInstructionLineAt(std::string_view line, std::size_t pos) const;
-    std::string_view mnemonicAt(std::string_view line, std::size_t pos) const;
-
-    BlockMasks<ListingClasses> masks_;
-};
+// The masked rules: whether the line at `pos` of the block is an
+// instruction line, and its mnemonic, read in the block's masks.
+bool isInstructionLineAt(const BlockMasks<ListingClasses>& masks, std::string_view line,
+                         std::size_t pos);
+std::string_view mnemonicAt(const BlockMasks<ListingClasses>& masks, std::string_view line,
+                            std::size_t pos);
 
 // ---- The plain rules, byte by byte
 
@@ -150,17 +125,37 @@ void takeListingLine(std::string_view line, Sink& sink) {
         sink.instructionLine(line, firstMnemonic(line));
 }
 
-template <class Sink>
-void ListingScanner::scanLines(std::string_view lines, Sink& sink) {
-    masks_.forEachLine(
-        lines,
-        [&](BlockLine line) {
-            sink.everyLine(line.text);
-            if (isInstructionLineAt(line.text, line.offset))
-                sink.instructionLine(line.text, mnemonicAt(line.text, line.offset));
-        },
-        [&](std::string_view line) { takeListingLine(line, sink); });
-}
+// The census over many lines at once, as LineReader::nextLines hands them
+// out: the same logging and counting as handleListingLine on each line in
+// turn. The bytes are classified into bit masks once (block_masks.h), and
+// each line's split, filter and word scan are read from the masks, without a
+// branch per byte or per word: on x86-64, 1.71 times as fast as the plain
+// rules alone (bench/RESULTS.md, 2026-12-24).
+// What the masks cannot decide goes to the plain rules below: a byte >= 0x80
+// where a field may begin or end (it may be Unicode white space), fields
+// that reach past a line's first 64 bytes, a lowercase run that reaches past
+// a window of 64 bytes.
+//
+// Each line of a block goes to sink.everyLine(line), and each instruction
+// line then to sink.instructionLine(line, mnemonic), the mnemonic empty when
+// the line has none: opsieve's census is TracedCensus.
+struct ListingRules {
+    using Classes = ListingClasses;
+
+    template <class Sink>
+    static void takeMasked(const BlockMasks<ListingClasses>& masks, BlockLine line, Sink& sink) {
+        sink.everyLine(line.text);
+        if (isInstructionLineAt(masks, line.text, line.offset))
+            sink.instructionLine(line.text, mnemonicAt(masks, line.text, line.offset));
+    }
+
+    template <class Sink>
+    static void takePlain(std::string_view line, Sink& sink) {
+        takeListingLine(line, sink);
+    }
+};
+
+using ListingScanner = BlockScanner<ListingRules>;
 
 // ---- The report
 

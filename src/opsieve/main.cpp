@@ -18,10 +18,11 @@ int main(int argc, char** argv) {
 
     const SimdTable simdInstr = initSimdInstructions();
     Census census;
+    TracedCensus traced(simdInstr, census, log);
     ListingScanner scanner;
     LineReader reader(objDumpRaw);
     while (std::optional<std::string_view> lines = reader.nextLines())
-        scanner.handleLines(*lines, simdInstr, census, log);
+        scanner.scanLines(*lines, traced);
     if (std::optional<std::string> error = reader.stopError(path))
         log.fatal(*error);
 

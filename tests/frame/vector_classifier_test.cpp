@@ -16,7 +16,7 @@ namespace {
 // exactly the bits of the bytes that are there, for every size of a last
 // window and for a block of whole windows.
 TEST(VectorClassifiers, ClearTheBitsPastTheEndOnAClassTrueOnAZeroByte) {
-    for (const ClassifierVariant<ZeroByteClasses>& variant : classifiersHere<ZeroByteClasses>()) {
+    for (const NamedClassifier<ZeroByteClasses>& variant : classifiersHere<ZeroByteClasses>()) {
         for (std::size_t size = 1; size <= 3 * windowSize; ++size) {
             const std::vector<char> zeros(size, '\0');
             std::vector<WindowMasks<ZeroByteClasses>> windows(size / windowSize + 2);

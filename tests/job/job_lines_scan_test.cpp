@@ -90,10 +90,10 @@ Outcome asBlocks(std::string_view lines, const std::vector<std::size_t>& cuts,
     BenchmarkScanner scanner(classify);
     std::size_t start = 0;
     for (std::size_t cut : cuts) {
-        scanner.handleLines(lines.substr(start, cut - start), handler);
+        scanner.scanLines(lines.substr(start, cut - start), handler);
         start = cut;
     }
-    scanner.handleLines(lines.substr(start), handler);
+    scanner.scanLines(lines.substr(start), handler);
     plain::LineHandler plainRules;
     for (BlockLines split(lines); !split.done();)
         plainRules.take(split.next().text);
@@ -101,8 +101,8 @@ Outcome asBlocks(std::string_view lines, const std::vector<std::size_t>& cuts,
 }
 
 void expectSameOutcome(const std::string& lines, const std::vector<std::size_t>& cuts) {
-    static const std::vector<ClassifierVariant<BenchmarkClasses>> variants =
-        scannerVariants<BenchmarkClasses>();
+    static const std::vector<NamedClassifier<BenchmarkClasses>> variants =
+        scanClassifiers<BenchmarkClasses>();
     // The bytes sit at the very end of their allocation, so that a read past
     // them is caught by the address sanitizer.
     const std::vector<char> exact(lines.begin(), lines.end());
@@ -146,7 +146,7 @@ TEST(BenchmarkScanner, TakesTheLinesAsTheLineHandlerDoes) {
 // Each classifier, and none, reads a word a letter away from a marker word
 // as a label: the kind read at the colons must not take it for a marker.
 TEST(BenchmarkScanner, TakesAWordALetterAwayFromAMarkerForALabel) {
-    for (const auto& variant : scannerVariants<BenchmarkClasses>()) {
+    for (const auto& variant : scanClassifiers<BenchmarkClasses>()) {
         for (const std::string& word : nearMissMarkerWords) {
             std::string block;
             for (const std::string& line : nearMissJob(word))
@@ -154,7 +154,7 @@ TEST(BenchmarkScanner, TakesAWordALetterAwayFromAMarkerForALabel) {
             CapturedLog captured;
             Timings timings;
             BenchmarkLineHandler handler(timings, captured.log());
-            BenchmarkScanner(variant.classify).handleLines(block, handler);
+            BenchmarkScanner(variant.classify).scanLines(block, handler);
             EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "") << variant.name;
         }
     }

@@ -61,7 +61,7 @@ std::vector<Result> censusesOf(const std::string& listing) {
             takeListingLine(lines.next().text, functions);
         results.push_back(resultOf(functions));
     }
-    for (const auto& variant : scannerVariants<ListingClasses>()) {
+    for (const auto& variant : scanClassifiers<ListingClasses>()) {
         FunctionCensus whole(simdInstr);
         ListingScanner(variant.classify).scanLines(listing, whole);
         results.push_back(resultOf(whole));

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-inline const std::vector<ClassifierVariant<ListingClasses>>& variants() {
-    static const std::vector<ClassifierVariant<ListingClasses>> here =
-        scannerVariants<ListingClasses>();
+inline const std::vector<NamedClassifier<ListingClasses>>& variants() {
+    static const std::vector<NamedClassifier<ListingClasses>> here =
+        scanClassifiers<ListingClasses>();
     return here;
 }
 
@@ -30,6 +30,7 @@ inline Outcome asOneBlock(std::string_view block, Classifier<ListingClasses> cla
     CapturedLog captured;
     Census census;
     ListingScanner scanner(classify);
-    scanner.handleLines(block, simdInstr, census, captured.log());
+    TracedCensus traced(simdInstr, census, captured.log());
+    scanner.scanLines(block, traced);
     return {census.simd, census.total, captured.messages()};
 }

@@ -1,49 +1,17 @@
 #pragma once
 
-// Every byte classifier this processor runs, for a tool's classes, and the
-// check that each gives what the plain twin gives.
+// The check that every byte classifier this processor runs for a tool's
+// classes (classifiersHere) gives what the plain twin gives.
 
 #include "classifier_choice.h"
 #include "plain_classifier.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
-
-template <class Classes>
-struct ClassifierVariant {
-    std::string name;
-    Classifier<Classes> classify;
-};
-
-// The plain twin first; on x86-64 also SSE2, and AVX2 where the tool has
-// one and the processor runs it (a note says when it is left out).
-template <class Classes>
-std::vector<ClassifierVariant<Classes>> classifiersHere() {
-    std::vector<ClassifierVariant<Classes>> here = {{"plain", classifyBytesPlain<Classes>}};
-#if defined(__x86_64__)
-    here.push_back({"SSE2", classifyBytesSse2<Classes>});
-    if constexpr (Classes::avx2Pays) {
-        if (processorHasAvx2())
-            here.push_back({"AVX2", classifyBytesAvx2<Classes>});
-        else
-            std::cout << "[   NOTE   ] the AVX2 classifier is not tested: this processor lacks it\n";
-    }
-#endif
-    return here;
-}
-
-// What a block scan may be given: every classifier here, and none, with
-// which it takes every line by the plain rules (as on processors other than
-// x86-64).
-template <class Classes>
-std::vector<ClassifierVariant<Classes>> scannerVariants() {
-    std::vector<ClassifierVariant<Classes>> variants = classifiersHere<Classes>();
-    variants.push_back({"none", nullptr});
-    return variants;
-}
 
 // Random bytes from `alphabet`, of every size up to 200 and of some sizes
 // near the line reader's buffers, through each classifier against the plain
@@ -63,7 +31,11 @@ void expectEveryClassifierAgrees(const std::string& alphabet) {
         masks.fill(~std::uint64_t(0));
         return masks;
     }();
-    for (const ClassifierVariant<Classes>& variant : classifiersHere<Classes>()) {
+#if defined(__x86_64__)
+    if (Classes::avx2Pays && !processorHasAvx2())
+        std::cout << "[   NOTE   ] the AVX2 classifier is not tested: this processor lacks it\n";
+#endif
+    for (const NamedClassifier<Classes>& variant : classifiersHere<Classes>()) {
         for (std::size_t size : sizes) {
             // The bytes sit at the very end of their allocation, so that a
             // read past them is caught by the address sanitizer.
