@@ -10,6 +10,18 @@
 #include <string_view>
 #include <vector>
 
+// The bits of class `c` for the first min(length, 64) bytes of the block
+// from byte `pos` on, which must be one of the block's bytes: two
+// neighbouring windows joined, the shift in two steps so that it stays
+// defined when `pos` falls on a window's start.
+template <class Classes>
+std::uint64_t classBits(const WindowMasks<Classes>* windows, std::size_t c, std::size_t pos,
+                        std::size_t length) {
+    const WindowMasks<Classes>* low = &windows[pos / windowSize];
+    const unsigned down = pos % windowSize;
+    return ((low[0][c] >> down) | (low[1][c] << 1 << (windowSize - 1 - down))) & bitsBelow(length);
+}
+
 // A tool's masks of one block at a time (window_masks.h), made by one
 // classifier into windows that are kept from block to block, and the lines
 // of the block found at the line feeds of its feed mask.

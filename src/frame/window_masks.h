@@ -45,15 +45,3 @@ using Classifier = void (*)(const char* data, std::size_t size, WindowMasks<Clas
 static constexpr std::uint64_t bitsBelow(std::size_t count) {
     return count >= windowSize ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
 }
-
-// The bits of class `c` for the first min(length, 64) bytes of the block
-// from byte `pos` on, which must be one of the block's bytes: two
-// neighbouring windows joined, the shift in two steps so that it stays
-// defined when `pos` falls on a window's start.
-template <class Classes>
-std::uint64_t classBits(const WindowMasks<Classes>* windows, std::size_t c, std::size_t pos,
-                        std::size_t length) {
-    const WindowMasks<Classes>* low = &windows[pos / windowSize];
-    const unsigned down = pos % windowSize;
-    return ((low[0][c] >> down) | (low[1][c] << 1 << (windowSize - 1 - down))) & bitsBelow(length);
-}

@@ -1,6 +1,7 @@
 // The plain byte classifier and the reading of masks at any position: the
 // twin that each tool's vector classifiers are held to.
 
+#include "block_masks.h"
 #include "plain_classifier.h"
 
 #include <gtest/gtest.h>
