@@ -11,7 +11,7 @@
 // (line_reader.cpp), written out here so that nothing else runs: a change
 // there is made here too.
 
-#include "frame.h"
+#include "input.h"
 #include "line_reader.h"
 #include "log.h"
 

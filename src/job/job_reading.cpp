@@ -1,8 +1,7 @@
 #include "job_reading.h"
 
+#include "input.h"
 #include "job_lines.h"
-#include "command_line.h"
-#include "frame.h"
 #include "line_reader.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // "average:" timings over the runs and the population standard deviation.
 // Numbers that do not parse are logged on standard error.
 
+#include "input.h"
 #include "job_lines.h"
-#include "frame.h"
 #include "line_reader.h"
 #include "output.h"
 #include "summary_report.h"

@@ -2,9 +2,9 @@
 // by opsieve's counting rules, in one pass over the listing.
 
 #include "command_line.h"
-#include "frame.h"
 #include "function_census.h"
 #include "function_report.h"
+#include "input.h"
 #include "line_reader.h"
 #include "listing_lines.h"
 #include "output.h"

@@ -21,5 +21,10 @@ const char* checkArguments(int argc, char** argv, Log& log, std::string_view usa
 // "open <path>: <system error text>".
 int openInput(const char* path, Log& log);
 
+// Opens the input named on the command line: "-" is standard input, any
+// other path is opened as openInput does (a FIFO, /dev/stdin and
+// <(command) included), or the run ends with "open <path>: <error>".
+int openNamedInput(const char* path, Log& log);
+
 // Closing is best effort: its result does not change the run.
 void closeInput(int fd);

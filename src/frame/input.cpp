@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "input.h"
 
 #include "system_error_text.h"
 
@@ -21,6 +21,12 @@ int openInput(const char* path, Log& log) {
     if (fd < 0)
         log.fatal("open " + std::string(path) + ": " + systemErrorText(errno));
     return fd;
+}
+
+int openNamedInput(const char* path, Log& log) {
+    if (std::string_view(path) == "-")
+        return STDIN_FILENO;
+    return openInput(path, log);
 }
 
 void closeInput(int fd) {
