@@ -19,11 +19,8 @@ int main(int argc, char** argv) {
     const SimdTable simdInstr = initSimdInstructions();
     Census census;
     ListingScanner scanner;
-    LineReader reader(objDumpRaw);
-    while (std::optional<std::string_view> lines = reader.nextLines())
-        scanner.handleLines(*lines, simdInstr, census, log);
-    if (std::optional<std::string> error = reader.stopError(path))
-        log.fatal(*error);
+    readInput(objDumpRaw, path, LineReader::bufferLimit, ReadPolicy::stopIsFatal, log,
+              [&](std::string_view lines) { scanner.handleLines(lines, simdInstr, census, log); });
 
     writeOut(censusReport(census));
     closeInput(objDumpRaw);
