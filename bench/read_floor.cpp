@@ -11,7 +11,7 @@
 // (line_reader.cpp), written out here so that nothing else runs: a change
 // there is made here too.
 
-#include "frame.h"
+#include "input.h"
 #include "line_reader.h"
 #include "log.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         }
         if (pending == size) {
             if (size == LineReader::bufferLimit)
-                log.fatal(tooLongMessage);
+                log.fatal(tooLongMessage(LineReader::bufferLimit));
             std::size_t larger = std::min(size * 2, LineReader::bufferLimit);
             auto grown = std::make_unique<char[]>(larger);
             std::memcpy(grown.get(), buffer.get() + start, pending);

@@ -4,7 +4,7 @@
 // line reader and does nothing with it. Ends with status 1 when the reader
 // stops on a read error or a line over its limit, as the tools do.
 
-#include "frame.h"
+#include "input.h"
 #include "line_reader.h"
 #include "log.h"
 

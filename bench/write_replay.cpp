@@ -6,7 +6,7 @@
 // and nothing else. LOG is mapped into memory first, so that reading it
 // costs next to nothing.
 
-#include "frame.h"
+#include "input.h"
 #include "log.h"
 #include "output.h"
 #include "system_error_text.h"

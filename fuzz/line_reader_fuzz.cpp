@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected.tooLong) {
         check(reader.stop() == LineReader::Stop::tooLong,
               "a line over the limit stops the reading");
-        check(reader.stopError("pipe") == std::string(tooLongMessage), "the stop says why");
+        check(reader.stopError("pipe") == tooLongMessage(LineReader::bufferLimit), "the stop says why");
     } else {
         check(reader.stop() == LineReader::Stop::endOfInput, "the reading ends at the input's end");
         check(!reader.stopError("pipe"), "the end of the input is no error");

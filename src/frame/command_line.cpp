@@ -1,10 +1,7 @@
 #include "command_line.h"
 
-#include "frame.h"
 #include "output.h"
-#include "system_error_text.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -77,15 +74,4 @@ OutputFormat readOutputFormat(const ProgramText& program, std::string_view argum
     if (argument == "tsv")
         return OutputFormat::tsv;
     usageError(program, "invalid --format argument '" + std::string(argument) + "' (text or tsv)");
-}
-
-void writeReport(std::string_view text, Log& log) {
-    if (!writeOut(text))
-        log.fatal("write standard output: " + systemErrorText(errno));
-}
-
-int openNamedInput(const char* path, Log& log) {
-    if (std::string_view(path) == "-")
-        return STDIN_FILENO;
-    return openInput(path, log);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "log.h"
-
 #include <functional>
 #include <getopt.h>
 #include <span>
@@ -11,7 +9,7 @@
 // lapstat-compare), by GNU's conventions: long options before, between or
 // after the operands, "--" ending them, --help and --version on standard
 // output with status 0, and a usage error on standard error with status 2.
-// opsieve and lapstat keep their one-argument command line (frame.h).
+// opsieve and lapstat keep their one-argument command line (input.h).
 
 struct ProgramText {
     const char* name;        // "lapstat-compare"
@@ -37,14 +35,3 @@ int readOptions(int argc, char** argv, const ProgramText& program,
 // (aligned columns) or "tsv" (tab-separated); any other is a usage error.
 enum class OutputFormat { text, tsv };
 OutputFormat readOutputFormat(const ProgramText& program, std::string_view argument);
-
-// Writes the report on standard output. A report that did not reach its
-// file must not pass for one made: a failed write ends the run with
-// "write standard output: <error>" and status 1 (opsieve and lapstat
-// ignore output errors instead).
-void writeReport(std::string_view text, Log& log);
-
-// Opens the input named on the command line: "-" is standard input, any
-// other path is opened as openInput does (a FIFO, /dev/stdin and
-// <(command) included), or the run ends with "open <path>: <error>".
-int openNamedInput(const char* path, Log& log);

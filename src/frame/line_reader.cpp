@@ -79,7 +79,7 @@ void LineReader::fetch() {
 std::optional<std::string> LineReader::stopError(std::string_view path) const {
     switch (stop_) {
     case Stop::tooLong:
-        return std::string(tooLongMessage);
+        return tooLongMessage(limit_);
     case Stop::readError:
         return "read " + std::string(path) + ": " + systemErrorText(readErrno_);
     case Stop::none:
@@ -87,4 +87,8 @@ std::optional<std::string> LineReader::stopError(std::string_view path) const {
         break;
     }
     return std::nullopt;
+}
+
+std::string tooLongMessage(std::size_t limit) {
+    return "line reader: line exceeds " + std::to_string(limit - 1) + " bytes: token too long";
 }

@@ -52,12 +52,12 @@ public:
     // BlockLines. Not to be mixed with next() on one reader.
     std::optional<std::string_view> nextLines();
 
-    // Why reading stopped, for the tests and benchmarks, and for a tool that
-    // names its own limit on tooLong; the other tools need only stopError.
+    // Why reading stopped, for the tests and benchmarks, and for the frame's
+    // readInput, which names the file before a too-long text.
     Stop stop() const { return stop_; }
 
     // Why reading stopped, as a message: nothing at the end of the input,
-    // else the too-long text or "read <path>: <system error text>".
+    // else tooLongMessage(limit) or "read <path>: <system error text>".
     std::optional<std::string> stopError(std::string_view path) const;
 
 private:
@@ -76,6 +76,7 @@ private:
     Stop stop_ = Stop::none;
 };
 
-// The text of a too-long stop.
-inline constexpr std::string_view tooLongMessage =
-    "line reader: line exceeds 65535 bytes: token too long";
+// The text of a too-long stop of a reader made with `limit`, which names the
+// longest line that passes: "line reader: line exceeds 65535 bytes: token too
+// long" for the default limit.
+std::string tooLongMessage(std::size_t limit);

@@ -1,6 +1,5 @@
 #include "log.h"
 
-#include "line_reader.h"
 #include "output.h"
 
 #include <charconv>
@@ -10,11 +9,10 @@
 
 namespace {
 
-// The longest line opsieve logs: the stamp, an input line as long as the
-// reader hands out (bufferLimit - 1 bytes), and the line feed. A longer
-// message grows the buffer once.
-constexpr std::size_t stampLength = std::string_view("YYYY/MM/DD hh:mm:ss ").size();
-constexpr std::size_t longestLine = stampLength + (LineReader::bufferLimit - 1) + 1;
+// Room for the stamp and any ordinary message, so that a log of every
+// input line (opsieve's) allocates once; a longer message grows the buffer,
+// which then keeps its size.
+constexpr std::size_t reservedLength = 4096;
 
 bool isNullDevice(int fd) {
     struct stat target {};
@@ -58,7 +56,7 @@ std::string formatTimeStamp(const std::tm& local) {
 
 Log::Log(int fd) : fd_(fd), discards_(isNullDevice(fd)) {
     ::tzset();
-    line_.reserve(longestLine);
+    line_.reserve(reservedLength);
 }
 
 // The local-time conversion is the costly part of a line; it runs only when

@@ -1,5 +1,8 @@
 #include "output.h"
 
+#include "log.h"
+#include "system_error_text.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -38,4 +41,9 @@ bool writeAll(int fd, std::string_view bytes) {
 
 bool writeOut(std::string_view text) {
     return writeAll(STDOUT_FILENO, text);
+}
+
+void writeReport(std::string_view text, Log& log) {
+    if (!writeOut(text))
+        log.fatal("write standard output: " + systemErrorText(errno));
 }

@@ -1,8 +1,7 @@
 #include "job_reading.h"
 
+#include "input.h"
 #include "job_lines.h"
-#include "command_line.h"
-#include "frame.h"
 #include "line_reader.h"
 
 #include <string>
@@ -31,21 +30,10 @@ JobValues readJob(const char* path, Log& log) {
     JobSink sink(job);
     JobLineHandler handler(sink, log, file + ": ");
     BenchmarkScanner scanner;
-    LineReader reader(fd);
-    bool empty = true;
-    while (std::optional<std::string_view> lines = reader.nextLines()) {
-        empty = false;
-        takeLines(*lines, scanner, handler, job);
-    }
     // Values read up to a failed read or an over-long line are not the
     // file's: no comparison is made of part of it.
-    if (std::optional<std::string> stopError = reader.stopError(path)) {
-        if (reader.stop() == LineReader::Stop::tooLong)
-            log.fatal(file + ": " + *stopError);
-        log.fatal(*stopError);
-    }
-    if (empty)
-        log.fatal(file + ": empty file");
+    readInput(fd, path, LineReader::bufferLimit, ReadPolicy::emptyOrStopIsFatal, log,
+              [&](std::string_view lines) { takeLines(lines, scanner, handler, job); });
     if (job.runs() == 0)
         log.fatal(file + ": no run marker (a line holding \"" + std::string(runMarkerWord) + "\")");
     if (fd != STDIN_FILENO)

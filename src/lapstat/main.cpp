@@ -3,8 +3,8 @@
 // "average:" timings over the runs and the population standard deviation.
 // Numbers that do not parse are logged on standard error.
 
+#include "input.h"
 #include "job_lines.h"
-#include "frame.h"
 #include "line_reader.h"
 #include "output.h"
 #include "summary_report.h"
@@ -20,17 +20,14 @@ int main(int argc, char** argv) {
     Timings timings;
     BenchmarkLineHandler handler(timings, log);
     BenchmarkScanner scanner;
-    LineReader reader(outRaw);
-    while (std::optional<std::string_view> lines = reader.nextLines())
-        scanner.scanLines(*lines, handler);
     // A failed read or a line over the limit still gets the summary of the
     // lines read so far, but it must not pass for a summary of the whole
     // file: the reason is logged and the run ends with status 1.
-    std::optional<std::string> stopError = reader.stopError(path);
-    if (stopError)
-        log.line(*stopError);
+    const bool readToTheEnd =
+        readInput(outRaw, path, LineReader::bufferLimit, ReadPolicy::stopIsLogged, log,
+                  [&](std::string_view lines) { scanner.scanLines(lines, handler); });
 
     writeSummaryReport(timings);
     closeInput(outRaw);
-    return stopError ? 1 : 0;
+    return readToTheEnd ? 0 : 1;
 }

@@ -2,10 +2,9 @@
 // by opsieve's counting rules, in one pass over the listing.
 
 #include "command_line.h"
-#include "frame.h"
 #include "function_census.h"
 #include "function_report.h"
-#include "line_reader.h"
+#include "input.h"
 #include "listing_lines.h"
 #include "output.h"
 
@@ -73,19 +72,8 @@ int main(int argc, char** argv) {
     FunctionCensus functions(simdInstr, isaTable ? &*isaTable : nullptr);
     ListingScanner scanner;
     // Lines past opsieve's 65,535 bytes: a call to a long C++ symbol is a real listing.
-    LineReader reader(listing, lineLimit);
-    bool empty = true;
-    while (std::optional<std::string_view> lines = reader.nextLines()) {
-        empty = false;
-        scanner.scanLines(*lines, functions);
-    }
-    if (reader.stop() == LineReader::Stop::tooLong)
-        log.fatal(path + ": a line exceeds " + std::to_string(lineLimit - 1) +
-                  " bytes, which no listing holds");
-    if (std::optional<std::string> error = reader.stopError(path))
-        log.fatal(*error);
-    if (empty)
-        log.fatal(path + ": the listing is empty");
+    readInput(listing, path.c_str(), lineLimit, ReadPolicy::emptyOrStopIsFatal, log,
+              [&](std::string_view lines) { scanner.scanLines(lines, functions); });
     if (functions.rows().empty())
         log.fatal(path + ": no function header (such as 0000000000401000 <main>:) in the listing");
     if (functions.showsRawBytes())

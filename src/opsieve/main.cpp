@@ -2,9 +2,9 @@
 // objdump printed, and all mnemonics, tracing each counted line on standard
 // error.
 
-#include "listing_lines.h"
-#include "frame.h"
+#include "input.h"
 #include "line_reader.h"
+#include "listing_lines.h"
 #include "output.h"
 
 #include <unistd.h>
@@ -20,11 +20,8 @@ int main(int argc, char** argv) {
     Census census;
     TracedCensus traced(simdInstr, census, log);
     ListingScanner scanner;
-    LineReader reader(objDumpRaw);
-    while (std::optional<std::string_view> lines = reader.nextLines())
-        scanner.scanLines(*lines, traced);
-    if (std::optional<std::string> error = reader.stopError(path))
-        log.fatal(*error);
+    readInput(objDumpRaw, path, LineReader::bufferLimit, ReadPolicy::stopIsFatal, log,
+              [&](std::string_view lines) { scanner.scanLines(lines, traced); });
 
     writeOut(censusReport(census));
     closeInput(objDumpRaw);

@@ -211,6 +211,28 @@ TEST(LineReader, ReportsWhyReadingStopped) {
     ::close(fd);
 }
 
+// The too-long text names the longest line that passes: for the default
+// limit the text the tools have always written, for opsieve-functions'
+// 64 MiB its own number.
+TEST(TooLongMessage, NamesTheLongestLineThatPasses) {
+    EXPECT_EQ(tooLongMessage(LineReader::bufferLimit), expectedTooLongMessage);
+    EXPECT_EQ(tooLongMessage(std::size_t(64) << 20),
+              "line reader: line exceeds 67108863 bytes: token too long");
+}
+
+// A reader stopped by a line over a larger limit names that limit, not the
+// default one.
+TEST(LineReader, NamesItsOwnLimitWhenALineGoesPastIt) {
+    const std::size_t limit = std::size_t(1) << 17;
+    TempFile file("a\n" + std::string(limit, 'y') + "\n");
+    int fd = ::open(file.path().c_str(), O_RDONLY);
+    LineReader reader(fd, limit);
+    while (reader.nextLines()) {
+    }
+    EXPECT_EQ(reader.stopError("x"), "line reader: line exceeds 131071 bytes: token too long");
+    ::close(fd);
+}
+
 // Writes `contents` into the pipe `fd` in pieces of `piece` bytes, each one
 // only once the pipe is empty, so that a read takes at most one piece; then
 // closes it. It stops early when `readerDone` is set, and gives up when the

@@ -62,9 +62,9 @@ TEST(Log, KnowsWhenItWritesToTheNullDevice) {
     ::close(fd);
 }
 
-// The line buffer holds the longest input line and its stamp; a longer
-// message (a fatal one naming a long path) grows it, and the messages
-// after it are still written alone.
+// The line buffer starts with room for an ordinary message; a longer one
+// (an input line of 65,535 bytes, a fatal one naming a long path) grows
+// it, and the messages after it are still written alone.
 TEST(Log, WritesMessagesLongerThanAnyInputLineWhole) {
     const std::string longest(65535, 'a');
     const std::string longer(200000, 'b');

@@ -181,7 +181,7 @@ TEST(OpsieveFunctionsRun, RefusesInputsWithoutAReport) {
     const std::string noHeader = ": no function header (such as 0000000000401000 <main>:) in the listing";
     const std::vector<Refusal> cases = {
         {"missing", {"@.missing"}, "", "open @.missing: no such file or directory"},
-        {"empty", {"@"}, "", "@: the listing is empty"},
+        {"empty", {"@"}, "", "@: empty file"},
         {"a directory", {"%"}, "", "read %: is a directory"},
         {"prose", {"@"}, "not a listing\nat all:  none\n", "@" + noHeader},
         {"objdump --no-addresses",
@@ -194,7 +194,7 @@ TEST(OpsieveFunctionsRun, RefusesInputsWithoutAReport) {
         {"a line over 64 MiB",
          {"@"},
          "0000000000000000 <f>:\n   0:\tcall   0 <" + std::string(64 << 20, 'x') + ">\n",
-         "@: a line exceeds 67108863 bytes, which no listing holds"},
+         "@: line reader: line exceeds 67108863 bytes: token too long"},
     };
     for (const Refusal& c : cases) {
         TempFile input(c.contents);
