@@ -59,13 +59,13 @@ public:
         ++tests_[known].inCurrentRun;
     }
     void countUnreadable(std::size_t known) { ++tests_[known].unreadable; }
-    // A test's values, which the comparison sorts where they are.
-    std::span<double> values(std::size_t known) { return tests_[known].values.values(); }
     // Closes the last run; the job output has ended.
     void finish();
 
     std::uint64_t runs() const { return runs_; }
     const TestValues& test(std::size_t known) const { return tests_[known]; }
+    // A test's values in input order.
+    std::span<const double> values(std::size_t known) const { return tests_[known].values.values(); }
     // Runs before the last that gave none of the seven tests a value:
     // markers with nothing between them.
     const RunList& emptyRuns() const { return emptyRuns_; }

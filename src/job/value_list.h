@@ -37,7 +37,6 @@ public:
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    std::span<double> values() { return {data_, size_}; }
     std::span<const double> values() const { return {data_, size_}; }
 
 private:
