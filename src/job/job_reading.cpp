@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
                JobValues& job) {
@@ -24,7 +25,7 @@ void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler
         job.markUnendedLastValue(known);
 }
 
-JobValues readJob(const char* path, Log& log) {
+JobRead readJob(const char* path, std::size_t intervalCount, Log& log) {
     const std::string file(path);
     const int fd = openNamedInput(path, log);
     JobValues job;
@@ -51,5 +52,9 @@ JobValues readJob(const char* path, Log& log) {
     if (fd != STDIN_FILENO)
         closeInput(fd);
     job.finish();
-    return job;
+    JobRead read{file, std::move(job), {}};
+    read.warnings = jobWarnings(file, read.job, intervalCount);
+    for (const Warning& warning : read.warnings)
+        log.line(warning.text);
+    return read;
 }
