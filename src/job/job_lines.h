@@ -30,6 +30,11 @@ inline constexpr std::array<std::string_view, knownTestCount> knownLabels = {
     "kyber_keypair:", "kyber_encaps:",   "kyber_decaps:",
 };
 
+// A test's name as the reports show it: its label without the colon.
+constexpr std::string_view testName(std::size_t known) {
+    return knownLabels[known].substr(0, knownLabels[known].size() - 1);
+}
+
 // The accepted values of one test, in input order. A deque grows by blocks
 // of its own and never moves what it holds, so a list costs about eight
 // bytes a value at every moment; a vector that doubles would need three

@@ -154,6 +154,11 @@ TEST(HandleBenchmarkLine, TakesAWordALetterAwayFromAMarkerForALabel) {
     }
 }
 
+TEST(TestName, IsTheLabelWithoutItsColon) {
+    EXPECT_EQ(testName(0), "gen_a");
+    EXPECT_EQ(testName(6), "kyber_decaps");
+}
+
 TEST(Timings, StartsWithTheSevenTestsAtZero) {
     Timings timings;
     for (const TestRecord& test : timings.tests) {
