@@ -9,10 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 // lapstat's rules for the lines of a job output, top to bottom: what they
@@ -49,50 +47,24 @@ struct TestRecord {
     SampleList samples;
 };
 
-// Looks labels up by string_view, so that a lookup allocates nothing.
-struct LabelHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view label) const {
-        return std::hash<std::string_view>{}(label);
-    }
-};
-
-// Label -> running sum, for the labels outside the seven. lapstat never
-// reports these sums. They are kept because the rules give every label that
-// was current when a value was accepted a sum of its own: the tests and the
-// fuzz target hold the handler to the plain rules sum by sum, and a program
-// built on the handler may read them.
-using OtherLabelSums = std::unordered_map<std::string, double, LabelHash, std::equal_to<>>;
-
 // What lapstat gathers from a benchmark job's output: a record for each of
-// the seven tests that the summary covers, the sums of every other label, and
-// the run count. Only the line handler changes it; the summary report reads
-// the records and the run count.
+// the seven tests that the summary covers, and the run count. Only the line
+// handler changes it; the summary report reads it. The rules give every
+// other label that is current when a value is accepted a running sum of its
+// own too, but nothing ever reads those sums (lapstat reports the seven
+// tests alone), so they are not kept: a value under another label changes
+// nothing here.
 struct Timings {
     // What the line handler hands it (see BasicBenchmarkLineHandler).
     void countRun() { runCount += 1.0; }
-
-    // The value goes to the record of a known label, else to the sum of the
-    // other label, made at its first value.
-    void addValue(std::size_t known, std::string_view label, double value) {
-        if (known != knownTestCount) {
-            tests[known].sum += value;
-            tests[known].samples.push_back(value);
-            return;
-        }
-        auto other = otherSums.find(label);
-        if (other == otherSums.end())
-            other = otherSums.emplace(label, 0.0).first;
-        other->second += value;
+    void addValue(std::size_t known, double value) {
+        tests[known].sum += value;
+        tests[known].samples.push_back(value);
     }
-
     // A number that does not parse changes nothing here.
     void countRejected(std::size_t /*known*/) {}
 
     std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
-    // The sum under every other label that was current when a value was
-    // accepted, the start label "none" included.
-    OtherLabelSums otherSums;
     double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
 };
 
@@ -134,12 +106,13 @@ void logRejectedValue(Log& log, std::string_view prefix, std::string_view localL
 
 // Takes the lines of a job output in order and hands what they mean to what
 // it fills, a `Sink`: a run marker to countRun(), the number of a value line
-// to addValue(known, label, value) under the current label (`known` its
-// index in knownLabels). A number that does not parse costs one diagnostic
-// line (after `logPrefix`) and a countRejected(known), and changes nothing
-// else. lapstat fills a Timings; lapstat-compare keeps every value with its
-// run. The sink's calls are inline, so lapstat runs as fast as with the
-// Timings written in.
+// under one of the seven tests to addValue(known, value) (`known` the
+// current label's index in knownLabels). A number that does not parse costs
+// one diagnostic line (after `logPrefix`), under any label, and under one of
+// the seven a countRejected(known); it changes nothing else. A value under
+// any other label reaches no sink. lapstat fills a Timings; lapstat-compare
+// keeps every value with its run. The sink's calls are inline, so lapstat
+// runs as fast as with the Timings written in.
 template <class Sink>
 class BasicBenchmarkLineHandler {
 public:
@@ -177,17 +150,21 @@ private:
     // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
     void takeValue(std::string_view localLine) {
         const std::size_t known = knownTestIndex(currentLabel_);
+        const bool kept = known != knownTestCount;
         NumberText number = numberText(localLine);
         if (number.exactValue) {
-            sink_.addValue(known, currentLabel_, *number.exactValue);
+            if (kept)
+                sink_.addValue(known, *number.exactValue);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
-            sink_.addValue(known, currentLabel_, add.value);
+            if (kept)
+                sink_.addValue(known, add.value);
             return;
         }
-        sink_.countRejected(known);
+        if (kept)
+            sink_.countRejected(known);
         logRejectedValue(log_, logPrefix_, localLine, add.error);
     }
 

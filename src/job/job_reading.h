@@ -11,20 +11,14 @@
 #include <vector>
 
 // What lapstat's line handler fills for lapstat-compare: the values of the
-// seven tests with their runs; other labels' values are not compared.
+// seven tests with their runs.
 class JobSink {
 public:
     explicit JobSink(JobValues& job) : job_(job) {}
 
     void countRun() { job_.countRun(); }
-    void addValue(std::size_t known, std::string_view /*label*/, double value) {
-        if (known != knownTestCount)
-            job_.addValue(known, value);
-    }
-    void countRejected(std::size_t known) {
-        if (known != knownTestCount)
-            job_.countUnreadable(known);
-    }
+    void addValue(std::size_t known, double value) { job_.addValue(known, value); }
+    void countRejected(std::size_t known) { job_.countUnreadable(known); }
 
 private:
     JobValues& job_;

@@ -17,9 +17,8 @@
 namespace {
 
 // Lines handed to the line handler from a fresh state, and the state and
-// log messages they leave. `list` is the gen_a sample list; `other` names a
-// label outside the seven and `otherSum` the running sum expected under it
-// (without an entry when `otherSum` is negative).
+// log messages they leave. `list` is the gen_a sample list; the other six
+// tests receive nothing.
 struct HandlerCase {
     std::string name;
     std::vector<std::string> lines;
@@ -27,8 +26,6 @@ struct HandlerCase {
     double runCount;
     SampleList list;
     std::vector<std::string> messages;
-    std::string other = "none";
-    double otherSum = -1.0;
 };
 
 void PrintTo(const HandlerCase& c, std::ostream* out) {
@@ -53,11 +50,8 @@ TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
         listSum += value;
     EXPECT_EQ(timings.tests[0].sum, listSum);
     for (std::size_t known = 1; known < knownTestCount; ++known)
-        EXPECT_TRUE(timings.tests[known].samples.empty()) << knownLabels[known];
-    if (c.otherSum < 0)
-        EXPECT_FALSE(timings.otherSums.contains(c.other)) << c.other;
-    else
-        EXPECT_EQ(timings.otherSums.at(c.other), c.otherSum) << c.other;
+        EXPECT_TRUE(timings.tests[known].samples.empty() && timings.tests[known].sum == 0.0)
+            << knownLabels[known];
     EXPECT_EQ(captured.messages(), c.messages);
 }
 
@@ -112,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "value out of range")}},
         HandlerCase{"NotApplicable", {"average: n/a"}, "none", 0.0, {},
                     {rejected(R"("average: n/a")", "")}},
-        HandlerCase{"BeforeTheFirstLabel", {"average: 5", "average: 6", "gen_a:"}, "gen_a:", 0.0,
-                    {}, {}, "none", 11.0},
+        HandlerCase{"ValuesBeforeTheFirstLabelGoToNoTest",
+                    {"average: 5", "average: 6", "gen_a:"}, "gen_a:", 0.0, {}, {}},
         HandlerCase{"LabelTrimmed",
                     {" \tgen_a: \xc2\xa0", "average: 1", "gen_a:\r", "average: 2\r"}, "gen_a:",
                     0.0, {1.0, 2.0}, {}},
@@ -124,12 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"gen_a:", "The average over all runs:", "median of the runs:",
                      "averages:", "average: 3"},
                     "gen_a:", 0.0, {3.0}, {}},
-        HandlerCase{"OtherLabelGetsASumOfItsOwn",
+        HandlerCase{"OtherLabelsValuesGoToNoTest",
                     {"gen_a:", "average: 1", "kyber_encaps_derand:", "average: 40000",
                      "average: 40002", "gen_a:", "average: 2"},
-                    "gen_a:", 0.0, {1.0, 2.0}, {}, "kyber_encaps_derand:", 80002.0},
+                    "gen_a:", 0.0, {1.0, 2.0}, {}},
         HandlerCase{"CaseMatters", {"Gen_a:", "average: 5", "Average: 6", "AVERAGE: 7"},
-                    "Gen_a:", 0.0, {}, {}, "Gen_a:", 5.0},
+                    "Gen_a:", 0.0, {}, {}},
         HandlerCase{"LabelSurvivesRunMarkers",
                     {"Loop spin: 1", "gen_a:", "average: 1", "Loop spin: 2", "average: 2",
                      "", "median: 9"},
@@ -166,7 +160,6 @@ TEST(Timings, StartsWithTheSevenTestsAtZero) {
         EXPECT_FALSE(std::signbit(test.sum));
         EXPECT_TRUE(test.samples.empty());
     }
-    EXPECT_TRUE(timings.otherSums.empty());
     EXPECT_EQ(timings.runCount, 0.0);
 }
 
@@ -183,7 +176,6 @@ TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
             << knownLabels[known];
         EXPECT_EQ(timings.tests[known].sum, double(known + 1));
     }
-    EXPECT_TRUE(timings.otherSums.empty());
 }
 
 TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
@@ -208,8 +200,8 @@ TEST(HandleBenchmarkLine, AgreesWithThePlainRulesOnRandomJobOutput) {
 
 // Labels outside the seven and known ones, some a byte apart from a known
 // label or from each other at either end, in a random order with values
-// between: each value goes under the label in force.
-TEST(HandleBenchmarkLine, KeepsTheSumsOfManyLabelsApart) {
+// between: each value goes to the test of the label in force, or to none.
+TEST(HandleBenchmarkLine, KeepsTheValuesOfManyLabelsApart) {
     static const std::vector<std::string> labels = {
         ":", "a:", "ab:", "abc:", "NTT:", "abcdef:", "gen_b:", "gen_a:", "hen_a:",
         "abcdefg:", "abcdefgh:", "bbcdefgh:", "kyber_encaps:", "kyber_decaps:", "kyber_dncaps:",
