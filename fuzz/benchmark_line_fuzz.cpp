@@ -49,7 +49,7 @@ struct Snapshot {
 void checkSumsMatchLists(const Timings& timings) {
     for (std::size_t i = 0; i < knownTestCount; ++i) {
         double sum = 0.0;
-        for (double value : timings.tests[i].samples)
+        for (double value : timings.tests[i].samples.values())
             sum += value;
         check(sameBits(timings.tests[i].sum, sum),
               "a known label's sum is the sum of its list in list order");
@@ -75,7 +75,7 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
         check(grown <= 1, "a list grows by at most one value per line");
         grownLists += grown;
         if (grown == 1) {
-            double value = after.tests[i].samples.back();
+            double value = after.tests[i].samples.values().back();
             check(std::isfinite(value) && !std::signbit(value), "a value is finite, not negative");
             check(now.currentLabel == knownLabels[i], "a value goes to the current label's list");
         }

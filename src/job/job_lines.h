@@ -4,11 +4,11 @@
 #include "classifier_choice.h"
 #include "log.h"
 #include "number_text.h"
+#include "value_list.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,18 +33,13 @@ constexpr std::string_view testName(std::size_t known) {
     return knownLabels[known].substr(0, knownLabels[known].size() - 1);
 }
 
-// The accepted values of one test, in input order. A deque grows by blocks
-// of its own and never moves what it holds, so a list costs about eight
-// bytes a value at every moment; a vector that doubles would need three
-// times its size while it copies.
-using SampleList = std::deque<double>;
-
 // One of the seven tests: the running sum of the values accepted under its
-// label and the list of those values. Both receive the same values in the
-// same order, so the sum is the sum of the list taken from 0.0 in list order.
+// label and the list of those values (its sample list). Both receive the
+// same values in the same order, so the sum is the sum of the list taken
+// from 0.0 in list order.
 struct TestRecord {
     double sum = 0.0;
-    SampleList samples;
+    ValueList samples;
 };
 
 // What lapstat gathers from a benchmark job's output: a record for each of

@@ -6,12 +6,12 @@
 #include <span>
 #include <utility>
 
-// The values of one test, in input order, in one block that the statistics
+// The values of one test, in input order, in one block that the reports
 // read as a span. The block grows by doubling with realloc: the C library
 // moves a large block by remapping its pages rather than copying them, so
 // the values are not held twice while it grows and the list costs about
 // eight bytes a value at every moment (a std::vector would need three times
-// its size while it copies; lapstat's std::deque is not one block).
+// its size while it copies).
 class ValueList {
 public:
     ValueList() = default;

@@ -24,9 +24,13 @@ struct HandlerCase {
     std::vector<std::string> lines;
     std::string currentLabel;
     double runCount;
-    SampleList list;
+    std::vector<double> list;
     std::vector<std::string> messages;
 };
+
+std::vector<double> listOf(const ValueList& list) {
+    return {list.values().begin(), list.values().end()};
+}
 
 void PrintTo(const HandlerCase& c, std::ostream* out) {
     *out << c.name;
@@ -44,7 +48,7 @@ TEST_P(HandleBenchmarkLine, ChangesStateAsTheLineSays) {
 
     EXPECT_EQ(handler.currentLabel(), c.currentLabel);
     EXPECT_EQ(timings.runCount, c.runCount);
-    EXPECT_EQ(timings.tests[0].samples, c.list);
+    EXPECT_EQ(listOf(timings.tests[0].samples), c.list);
     double listSum = 0.0;
     for (double value : c.list)
         listSum += value;
@@ -172,7 +176,7 @@ TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {
         handler.handleLine("average: " + std::to_string(known + 1));
     }
     for (std::size_t known = 0; known < knownTestCount; ++known) {
-        EXPECT_EQ(timings.tests[known].samples, SampleList{double(known + 1)})
+        EXPECT_EQ(listOf(timings.tests[known].samples), std::vector<double>{double(known + 1)})
             << knownLabels[known];
         EXPECT_EQ(timings.tests[known].sum, double(known + 1));
     }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,7 +105,7 @@ inline std::string difference(const Timings& timings, std::string_view currentLa
     for (std::size_t i = 0; i < knownTestCount; ++i) {
         if (!sameBits(timings.tests[i].sum, plainRules.sums.find(knownLabels[i])->second))
             return "sum under " + std::string(knownLabels[i]);
-        const SampleList& list = timings.tests[i].samples;
+        const std::span<const double> list = timings.tests[i].samples.values();
         const std::vector<double>& expected = plainRules.samples[i];
         if (list.size() != expected.size() ||
             !std::equal(list.begin(), list.end(), expected.begin(), sameBits))
