@@ -39,7 +39,9 @@ std::optional<MedianInterval> medianInterval(const SortedValues& sorted, double 
 std::size_t smallestIntervalCount(double alpha);
 
 double mean(std::span<const double> values);
-// With n - 1 in the denominator; NaN for fewer than 2 values.
+// With n - 1 in the denominator; NaN for fewer than 2 values. Its twin is
+// lapstat's calcStddev (summary_report.h), the population deviation (n),
+// about the mean of a test's running sum.
 double sampleStandardDeviation(std::span<const double> values);
 
 struct RankTest {
