@@ -4,19 +4,26 @@
 #include "classifier_choice.h"
 #include "log.h"
 #include "number_text.h"
-#include "value_list.h"
+#include "quote.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 // lapstat's rules for the lines of a job output, top to bottom: what they
-// fill (Timings), what a line is (classifyLine), the line handler that takes
-// one line, and the block scan that hands it many lines at once. The report
-// that reads the Timings is summary_report.h.
+// fill (a test's values, lapstat's Timings), what a line is (classifyLine),
+// the line handler that takes one line, and the block scan that hands it
+// many lines at once. The report that reads the Timings is
+// summary_report.h; lapstat-compare's sink is JobValues (job_values.h).
 
 // ---- What the rules fill
 
@@ -32,6 +39,75 @@ inline constexpr std::array<std::string_view, knownTestCount> knownLabels = {
 constexpr std::string_view testName(std::size_t known) {
     return knownLabels[known].substr(0, knownLabels[known].size() - 1);
 }
+
+// The index of a known label in knownLabels, or knownTestCount for any other.
+inline std::size_t knownTestIndex(std::string_view label) {
+    std::size_t known = 0;
+    while (known < knownTestCount && knownLabels[known] != label)
+        ++known;
+    return known;
+}
+
+// Whether `text` holds `word` anywhere, byte for byte.
+inline constexpr bool holds(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+}
+
+// No known label holds "average" or "median": for them the search can be
+// left out.
+static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
+    return holds(label, "average") || holds(label, "median");
+}));
+
+// The values of one test, in input order, in one block that the reports
+// read as a span. The block grows by doubling with realloc: the C library
+// moves a large block by remapping its pages rather than copying them, so
+// the values are not held twice while it grows and the list costs about
+// eight bytes a value at every moment (a std::vector would need three times
+// its size while it copies).
+class ValueList {
+public:
+    ValueList() = default;
+    ValueList(const ValueList&) = delete;
+    ValueList& operator=(const ValueList&) = delete;
+    ValueList(ValueList&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    ValueList& operator=(ValueList&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        return *this;
+    }
+    ~ValueList() { std::free(data_); }
+
+    void push_back(double value) {
+        if (size_ == capacity_)
+            grow();
+        data_[size_++] = value;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::span<const double> values() const { return {data_, size_}; }
+
+private:
+    void grow() {
+        const std::size_t capacity = capacity_ == 0 ? firstCapacity : 2 * capacity_;
+        void* grown = std::realloc(data_, capacity * sizeof(double));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        data_ = static_cast<double*>(grown);
+        capacity_ = capacity;
+    }
+
+    static constexpr std::size_t firstCapacity = 64;
+
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // One of the seven tests: the running sum of the values accepted under its
 // label and the list of those values (its sample list). Both receive the
@@ -63,9 +139,6 @@ struct Timings {
     double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
 };
 
-// The index of a known label in knownLabels, or knownTestCount for any other.
-std::size_t knownTestIndex(std::string_view label);
-
 // ---- What a line is
 
 // What a line of job output is to lapstat, decided by the first rule that
@@ -81,23 +154,58 @@ inline constexpr std::string_view valueWord = "average:";
 inline constexpr std::string_view medianWord = "median:";
 
 // The rules written out plainly, for any line.
-LineKind classifyLine(std::string_view line);
+inline LineKind classifyLine(std::string_view line) {
+    if (holds(line, runMarkerWord))
+        return LineKind::runMarker;
+    if (holds(line, valueWord))
+        return LineKind::valueLine;
+    if (holds(line, medianWord))
+        return LineKind::medianLine;
+    return holds(line, ":") ? LineKind::withColon : LineKind::colonFree;
+}
 
 // The same for a line of fewer than 64 bytes whose colons are known, as the
 // block scan knows them: bit i of `colons` is set when byte i is a colon,
-// and no other bit is.
-LineKind classifyByColons(std::string_view line, std::uint64_t colons);
+// and no other bit is. The three marker texts all end in a colon: each colon
+// is judged by the bytes that end with it.
+inline LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    bool average = false;
+    bool median = false;
+    for (; colons != 0; colons &= colons - 1) {
+        const std::string_view upToColon(line.data(),
+                                         static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        if (upToColon.ends_with(runMarkerWord))
+            return LineKind::runMarker;
+        average = average || upToColon.ends_with(valueWord);
+        median = median || upToColon.ends_with(medianWord);
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::withColon;
+}
 
 // ---- The line handler
 
 // A line with a colon is a label line when, trimmed, it ends in the colon
 // and holds neither "average" nor "median": then it becomes the current
 // label.
-void takeLabelLine(std::string_view localLine, std::string& currentLabel);
+inline void takeLabelLine(std::string_view localLine, std::string& currentLabel) {
+    const std::string_view trimmed = trimWhiteSpace(localLine);
+    if (!trimmed.ends_with(':'))
+        return;
+    const std::size_t known = knownTestIndex(trimmed);
+    if (known == knownTestCount && (holds(trimmed, "average") || holds(trimmed, "median")))
+        return;
+    currentLabel.assign(trimmed);
+}
 
 // "Failed to parse number from line <line, quoted>: <error>", after `prefix`.
-void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
-                      const std::string& error);
+inline void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
+                             const std::string& error) {
+    if (!log.discards())
+        log.line(std::string(prefix) + "Failed to parse number from line " + quoteLine(localLine) +
+                 ": " + error);
+}
 
 // Takes the lines of a job output in order and hands what they mean to what
 // it fills, a `Sink`: a run marker to countRun(), the number of a value line

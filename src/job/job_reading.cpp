@@ -29,8 +29,7 @@ JobRead readJob(const char* path, std::size_t intervalCount, Log& log) {
     const std::string file(path);
     const int fd = openNamedInput(path, log);
     JobValues job;
-    JobSink sink(job);
-    JobLineHandler handler(sink, log, file + ": ");
+    JobLineHandler handler(job, log, file + ": ");
     BenchmarkScanner scanner;
     LineReader reader(fd);
     bool empty = true;

@@ -10,22 +10,6 @@
 #include <string_view>
 #include <vector>
 
-// What lapstat's line handler fills for lapstat-compare: the values of the
-// seven tests with their runs.
-class JobSink {
-public:
-    explicit JobSink(JobValues& job) : job_(job) {}
-
-    void countRun() { job_.countRun(); }
-    void addValue(std::size_t known, double value) { job_.addValue(known, value); }
-    void countRejected(std::size_t known) { job_.countUnreadable(known); }
-
-private:
-    JobValues& job_;
-};
-
-using JobLineHandler = BasicBenchmarkLineHandler<JobSink>;
-
 // Hands lines of a job output, as LineReader::nextLines gives them, to the
 // handler. Where they end without a line feed in a value line under one of
 // the seven tests, right after its number, the job may have been cut inside

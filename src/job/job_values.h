@@ -1,7 +1,6 @@
 #pragma once
 
 #include "job_lines.h"
-#include "value_list.h"
 
 #include <array>
 #include <cstddef>
@@ -50,6 +49,8 @@ struct TestValues {
     RunList several;  // runs with more than one value
 };
 
+// What the line handler hands it (see BasicBenchmarkLineHandler), and what
+// the warnings and the report read.
 class JobValues {
 public:
     // A run marker: the run before it is closed.
@@ -58,7 +59,8 @@ public:
         tests_[known].values.push_back(value);
         ++tests_[known].inCurrentRun;
     }
-    void countUnreadable(std::size_t known) { ++tests_[known].unreadable; }
+    // A value line whose number could not be read.
+    void countRejected(std::size_t known) { ++tests_[known].unreadable; }
     // Closes the last run; the job output has ended.
     void finish();
 
@@ -88,6 +90,9 @@ private:
     unsigned cutFromLastRun_ = 0;
     unsigned unendedLastValue_ = 0;
 };
+
+// lapstat's line handler, filling what lapstat-compare keeps.
+using JobLineHandler = BasicBenchmarkLineHandler<JobValues>;
 
 // Runs of a test that gave it no value and more than one value, among runs 1
 // and up.

@@ -1,7 +1,7 @@
 // A test's values in one block: every value kept in order across the
 // block's growth, and handed over whole by a move.
 
-#include "value_list.h"
+#include "job_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -51,8 +51,7 @@ inline std::vector<RunTests> fullRuns(
 // block scan and lapstat's line handler.
 inline JobValues jobValues(std::string_view text, Log& log, const std::string& file = "job.out") {
     JobValues job;
-    JobSink sink(job);
-    JobLineHandler handler(sink, log, file + ": ");
+    JobLineHandler handler(job, log, file + ": ");
     BenchmarkScanner scanner;
     takeLines(text, scanner, handler, job);
     job.finish();
