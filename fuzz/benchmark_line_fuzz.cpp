@@ -97,7 +97,8 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
         } else if (knownTestIndex(now.currentLabel) != knownTestCount) {
             check(grownLists == 1, "an accepted value joins the known label's list");
         } else {
-            check(!valueTaken && now.sameSums(before), "a value under another label is kept nowhere");
+            check(!valueTaken && now.sameSums(before),
+                  "a value under another label is kept nowhere");
         }
         return;
     }

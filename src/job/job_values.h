@@ -67,7 +67,9 @@ public:
     std::uint64_t runs() const { return runs_; }
     const TestValues& test(std::size_t known) const { return tests_[known]; }
     // A test's values in input order.
-    std::span<const double> values(std::size_t known) const { return tests_[known].values.values(); }
+    std::span<const double> values(std::size_t known) const {
+        return tests_[known].values.values();
+    }
     // Runs before the last that gave none of the seven tests a value:
     // markers with nothing between them.
     const RunList& emptyRuns() const { return emptyRuns_; }

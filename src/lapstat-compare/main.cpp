@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
 
     std::array<TestComparison, knownTestCount> tests;
     for (std::size_t known = 0; known < knownTestCount; ++known)
-        tests[known] = compareTest(before.job.values(known), after.job.values(known), options.alpha);
+        tests[known] =
+            compareTest(before.job.values(known), after.job.values(known), options.alpha);
     decideVerdicts(tests, options.alpha);
 
     const Report report{options.alpha, before, after, tests};

@@ -3,11 +3,11 @@
 // lapstat's line handling read plainly, for the tests and fuzz targets to
 // hold the tool's fast paths against (the number text read with its value,
 // the kind of a line read at its colons, the block scan): every number
-// through the general parser, an ordered map from label to running sum, a
-// line's kind found by searching it. It keeps what lapstat keeps: the sums
-// and lists of the seven tests, the run count and the current label; the
-// sums that the rules give every other label are read by nothing, and
-// lapstat keeps none.
+// through the general parser, a line's kind found by searching it, the
+// current label looked up in an ordered map of the seven labels' running
+// sums. It keeps what lapstat keeps: the sums and sample lists of the seven
+// tests, the run count and the current label. The rules give every other
+// label a sum of its own too, which nothing reads and lapstat does not keep.
 
 #include "job_lines.h"
 #include "block_lines.h"
