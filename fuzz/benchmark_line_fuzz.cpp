@@ -7,6 +7,7 @@
 // whole input goes through the block scan: the same state and log again.
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "plain_job_lines.h"

@@ -12,20 +12,17 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-// lapstat's rules for the lines of a job output, top to bottom: what they
-// fill (a test's values, lapstat's Timings), what a line is (classifyLine),
-// the line handler that takes one line, and the block scan that hands it
-// many lines at once. The report that reads the Timings is
-// summary_report.h; lapstat-compare's sink is JobValues (job_values.h).
+// lapstat's rules for the lines of a job output, top to bottom: the seven
+// labels, what a line is (classifyLine), the line handler that takes one
+// line, and the block scan that hands it many lines at once. What the
+// handler fills, lapstat's Timings or lapstat-compare's JobValues, is
+// job_values.h.
 
-// ---- What the rules fill
+// ---- The labels
 
 // The seven test labels, in the order of the report. Labels keep their final
 // colon and are compared byte for byte.
@@ -58,86 +55,6 @@ inline constexpr bool holds(std::string_view text, std::string_view word) {
 static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
     return holds(label, "average") || holds(label, "median");
 }));
-
-// The values of one test, in input order, in one block that the reports
-// read as a span. The block grows by doubling with realloc: the C library
-// moves a large block by remapping its pages rather than copying them, so
-// the values are not held twice while it grows and the list costs about
-// eight bytes a value at every moment (a std::vector would need three times
-// its size while it copies).
-class ValueList {
-public:
-    ValueList() = default;
-    ValueList(const ValueList&) = delete;
-    ValueList& operator=(const ValueList&) = delete;
-    ValueList(ValueList&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
-    ValueList& operator=(ValueList&& other) noexcept {
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
-        return *this;
-    }
-    ~ValueList() { std::free(data_); }
-
-    void push_back(double value) {
-        if (size_ == capacity_)
-            grow();
-        data_[size_++] = value;
-    }
-
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    std::span<const double> values() const { return {data_, size_}; }
-
-private:
-    void grow() {
-        const std::size_t capacity = capacity_ == 0 ? firstCapacity : 2 * capacity_;
-        void* grown = std::realloc(data_, capacity * sizeof(double));
-        if (grown == nullptr)
-            throw std::bad_alloc();
-        data_ = static_cast<double*>(grown);
-        capacity_ = capacity;
-    }
-
-    static constexpr std::size_t firstCapacity = 64;
-
-    double* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-// One of the seven tests: the running sum of the values accepted under its
-// label and the list of those values (its sample list). Both receive the
-// same values in the same order, so the sum is the sum of the list taken
-// from 0.0 in list order.
-struct TestRecord {
-    double sum = 0.0;
-    ValueList samples;
-};
-
-// What lapstat gathers from a benchmark job's output: a record for each of
-// the seven tests that the summary covers, and the run count. Only the line
-// handler changes it; the summary report reads it. The rules give every
-// other label that is current when a value is accepted a running sum of its
-// own too, but nothing ever reads those sums (lapstat reports the seven
-// tests alone), so they are not kept: a value under another label changes
-// nothing here.
-struct Timings {
-    // What the line handler hands it (see BasicBenchmarkLineHandler).
-    void countRun() { runCount += 1.0; }
-    void addValue(std::size_t known, double value) {
-        tests[known].sum += value;
-        tests[known].samples.push_back(value);
-    }
-    // A number that does not parse changes nothing here.
-    void countRejected(std::size_t /*known*/) {}
-
-    std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
-    double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
-};
 
 // ---- What a line is
 
@@ -276,9 +193,6 @@ private:
     std::string logPrefix_;
     std::string currentLabel_ = "none";  // the label the next values go under
 };
-
-// lapstat's line handler, which fills the Timings of its summary.
-using BenchmarkLineHandler = BasicBenchmarkLineHandler<Timings>;
 
 // ---- The block scan
 

@@ -4,6 +4,7 @@
 // Numbers that do not parse are logged on standard error.
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "frame.h"
 #include "line_reader.h"
 #include "output.h"

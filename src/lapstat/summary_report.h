@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job_lines.h"
+#include "job_values.h"
 
 #include <string>
 

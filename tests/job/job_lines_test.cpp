@@ -1,12 +1,10 @@
-// The line rules of job_lines.h: a test's name; its ValueList, which keeps
-// every value in order across its growth and hands them over whole by a
-// move; the line handler, what each kind of line does to the state, case by
-// case and against the rules read plainly on random job output; then the
-// block scan against the line handler: the classifiers byte for byte against
-// their plain twin, the kind of a line read at its colons against the plain
-// rules, and blocks of lines through BenchmarkScanner with each classifier
-// against the same lines one by one through the line handler and the plain
-// rules.
+// The line rules of job_lines.h: a test's name; the line handler, what each
+// kind of line does to the state, case by case and against the rules read
+// plainly on random job output; then the block scan against the line
+// handler: the classifiers byte for byte against their plain twin, the kind
+// of a line read at its colons against the plain rules, and blocks of lines
+// through BenchmarkScanner with each classifier against the same lines one
+// by one through the line handler and the plain rules.
 
 #include "job_lines.h"
 
@@ -14,16 +12,15 @@
 #include "captured_log.h"
 #include "classifier_variants.h"
 #include "job_pieces.h"
+#include "job_values.h"
 #include "plain_job_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstddef>
 #include <ostream>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -31,34 +28,6 @@ namespace {
 TEST(TestName, IsTheLabelWithoutItsColon) {
     EXPECT_EQ(testName(0), "gen_a");
     EXPECT_EQ(testName(6), "kyber_decaps");
-}
-
-TEST(ValueList, KeepsEveryValueInOrderAsItGrows) {
-    ValueList list;
-    EXPECT_TRUE(list.empty());
-    constexpr std::size_t count = 300000;  // past the size the C library maps by itself
-    for (std::size_t i = 0; i < count; ++i)
-        list.push_back(static_cast<double>(i) + 0.5);
-    ASSERT_EQ(list.size(), count);
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        wrong += list.values()[i] != static_cast<double>(i) + 0.5 ? 1 : 0;
-    EXPECT_EQ(wrong, 0U);
-}
-
-TEST(ValueList, HandsItsValuesOverByAMove) {
-    ValueList list;
-    for (double value : {3.0, 1.0, 2.0})
-        list.push_back(value);
-    ValueList moved(std::move(list));
-    ASSERT_EQ(moved.size(), 3U);
-    EXPECT_EQ(moved.values()[0], 3.0);
-    EXPECT_EQ(moved.values()[2], 2.0);
-    ValueList assigned;
-    assigned.push_back(9.0);
-    assigned = std::move(moved);
-    ASSERT_EQ(assigned.size(), 3U);
-    EXPECT_EQ(assigned.values()[1], 1.0);
 }
 
 // Lines handed to the line handler from a fresh state, and the state and
@@ -195,16 +164,6 @@ TEST(HandleBenchmarkLine, TakesAWordALetterAwayFromAMarkerForALabel) {
         EXPECT_EQ(nearMissDifference(word, timings, handler.currentLabel()), "");
         EXPECT_EQ(captured.messages(), std::vector<std::string>{}) << word;
     }
-}
-
-TEST(Timings, StartsWithTheSevenTestsAtZero) {
-    Timings timings;
-    for (const TestRecord& test : timings.tests) {
-        EXPECT_EQ(test.sum, 0.0);
-        EXPECT_FALSE(std::signbit(test.sum));
-        EXPECT_TRUE(test.samples.empty());
-    }
-    EXPECT_EQ(timings.runCount, 0.0);
 }
 
 TEST(HandleBenchmarkLine, FeedsEachKnownLabelItsOwnList) {

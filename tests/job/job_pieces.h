@@ -4,6 +4,7 @@
 
 #include "random_pieces.h"
 #include "job_lines.h"
+#include "job_values.h"
 
 #include <random>
 #include <string>

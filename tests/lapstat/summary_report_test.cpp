@@ -1,6 +1,6 @@
 #include "summary_report.h"
 
-#include "job_lines.h"
+#include "job_values.h"
 #include "log.h"
 
 #include <gtest/gtest.h>

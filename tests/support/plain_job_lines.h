@@ -10,6 +10,7 @@
 // label a sum of its own too, which nothing reads and lapstat does not keep.
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "block_lines.h"
 #include "number_text.h"
 #include "quote.h"
