@@ -4,6 +4,7 @@
 //     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "listing_lines.h"
 #include "log.h"
 #include "plain_classifier.h"

@@ -7,6 +7,7 @@
 // whole input goes through the block scan: the same state and log again.
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "block_lines.h"
 #include "fuzz_support.h"
 #include "plain_job_lines.h"
@@ -14,6 +15,7 @@
 #include "quote.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -30,24 +32,25 @@ struct Snapshot {
     double runCount;
     std::string currentLabel;
     std::array<std::size_t, knownTestCount> sampleCounts;
-    std::size_t labelCount;
-    double currentSum;  // under currentLabel
+    std::array<double, knownTestCount> sums;
 
     Snapshot(const Timings& t, const BenchmarkLineHandler& handler)
-        : runCount(t.runCount),
-          currentLabel(handler.currentLabel()),
-          labelCount(t.otherSums.size()),
-          currentSum(plain::sumUnder(t, handler.currentLabel())) {
-        for (std::size_t i = 0; i < knownTestCount; ++i)
+        : runCount(t.runCount), currentLabel(handler.currentLabel()) {
+        for (std::size_t i = 0; i < knownTestCount; ++i) {
             sampleCounts[i] = t.tests[i].samples.size();
+            sums[i] = t.tests[i].sum;
+        }
+    }
+
+    bool sameSums(const Snapshot& other) const {
+        return std::equal(sums.begin(), sums.end(), other.sums.begin(), sameBits);
     }
 };
 
 void checkSumsMatchLists(const Timings& timings) {
     for (std::size_t i = 0; i < knownTestCount; ++i) {
-        check(!timings.otherSums.contains(knownLabels[i]), "a known label has its record alone");
         double sum = 0.0;
-        for (double value : timings.tests[i].samples)
+        for (double value : timings.tests[i].samples.values())
             sum += value;
         check(sameBits(timings.tests[i].sum, sum),
               "a known label's sum is the sum of its list in list order");
@@ -73,12 +76,12 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
         check(grown <= 1, "a list grows by at most one value per line");
         grownLists += grown;
         if (grown == 1) {
-            double value = after.tests[i].samples.back();
+            double value = after.tests[i].samples.values().back();
             check(std::isfinite(value) && !std::signbit(value), "a value is finite, not negative");
             check(now.currentLabel == knownLabels[i], "a value goes to the current label's list");
         }
     }
-    const bool valueTaken = grownLists == 1 || after.otherSums.size() > before.labelCount;
+    const bool valueTaken = grownLists == 1;
 
     if (contains(line, "Loop spin:")) {
         check(after.runCount == before.runCount + 1.0, "a run marker counts one run");
@@ -91,10 +94,12 @@ void checkLine(std::string_view line, const Snapshot& before, const Timings& aft
         check(now.currentLabel == before.currentLabel, "a value line keeps the label");
         if (!messages.empty()) {
             checkRejection(line, messages);
-            check(!valueTaken && sameBits(now.currentSum, before.currentSum),
-                  "a rejected value changes nothing");
+            check(!valueTaken && now.sameSums(before), "a rejected value changes nothing");
         } else if (knownTestIndex(now.currentLabel) != knownTestCount) {
             check(grownLists == 1, "an accepted value joins the known label's list");
+        } else {
+            check(!valueTaken && now.sameSums(before),
+                  "a value under another label is kept nowhere");
         }
         return;
     }

@@ -4,23 +4,25 @@
 #include "classifier_choice.h"
 #include "log.h"
 #include "number_text.h"
+#include "quote.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
-// lapstat's rules for the lines of a job output, top to bottom: what they
-// fill (Timings), what a line is (classifyLine), the line handler that takes
-// one line, and the block scan that hands it many lines at once. The report
-// that reads the Timings is summary_report.h.
+// lapstat's rules for the lines of a job output, top to bottom: the seven
+// labels, what a line is (classifyLine), the line handler that takes one
+// line, and the block scan that hands it many lines at once. What the
+// handler fills, lapstat's Timings or lapstat-compare's JobValues, is
+// job_values.h.
 
-// ---- What the rules fill
+// ---- The labels
 
 // The seven test labels, in the order of the report. Labels keep their final
 // colon and are compared byte for byte.
@@ -30,69 +32,29 @@ inline constexpr std::array<std::string_view, knownTestCount> knownLabels = {
     "kyber_keypair:", "kyber_encaps:",   "kyber_decaps:",
 };
 
-// The accepted values of one test, in input order. A deque grows by blocks
-// of its own and never moves what it holds, so a list costs about eight
-// bytes a value at every moment; a vector that doubles would need three
-// times its size while it copies.
-using SampleList = std::deque<double>;
-
-// One of the seven tests: the running sum of the values accepted under its
-// label and the list of those values. Both receive the same values in the
-// same order, so the sum is the sum of the list taken from 0.0 in list order.
-struct TestRecord {
-    double sum = 0.0;
-    SampleList samples;
-};
-
-// Looks labels up by string_view, so that a lookup allocates nothing.
-struct LabelHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view label) const {
-        return std::hash<std::string_view>{}(label);
-    }
-};
-
-// Label -> running sum, for the labels outside the seven. lapstat never
-// reports these sums. They are kept because the rules give every label that
-// was current when a value was accepted a sum of its own: the tests and the
-// fuzz target hold the handler to the plain rules sum by sum, and a program
-// built on the handler may read them.
-using OtherLabelSums = std::unordered_map<std::string, double, LabelHash, std::equal_to<>>;
-
-// What lapstat gathers from a benchmark job's output: a record for each of
-// the seven tests that the summary covers, the sums of every other label, and
-// the run count. Only the line handler changes it; the summary report reads
-// the records and the run count.
-struct Timings {
-    // What the line handler hands it (see BasicBenchmarkLineHandler).
-    void countRun() { runCount += 1.0; }
-
-    // The value goes to the record of a known label, else to the sum of the
-    // other label, made at its first value.
-    void addValue(std::size_t known, std::string_view label, double value) {
-        if (known != knownTestCount) {
-            tests[known].sum += value;
-            tests[known].samples.push_back(value);
-            return;
-        }
-        auto other = otherSums.find(label);
-        if (other == otherSums.end())
-            other = otherSums.emplace(label, 0.0).first;
-        other->second += value;
-    }
-
-    // A number that does not parse changes nothing here.
-    void countRejected(std::size_t /*known*/) {}
-
-    std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
-    // The sum under every other label that was current when a value was
-    // accepted, the start label "none" included.
-    OtherLabelSums otherSums;
-    double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
-};
+// A test's name as the reports show it: its label without the colon.
+constexpr std::string_view testName(std::size_t known) {
+    return knownLabels[known].substr(0, knownLabels[known].size() - 1);
+}
 
 // The index of a known label in knownLabels, or knownTestCount for any other.
-std::size_t knownTestIndex(std::string_view label);
+inline std::size_t knownTestIndex(std::string_view label) {
+    std::size_t known = 0;
+    while (known < knownTestCount && knownLabels[known] != label)
+        ++known;
+    return known;
+}
+
+// Whether `text` holds `word` anywhere, byte for byte.
+inline constexpr bool holds(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+}
+
+// No known label holds "average" or "median": for them the search can be
+// left out.
+static_assert(std::ranges::none_of(knownLabels, [](std::string_view label) {
+    return holds(label, "average") || holds(label, "median");
+}));
 
 // ---- What a line is
 
@@ -109,32 +71,68 @@ inline constexpr std::string_view valueWord = "average:";
 inline constexpr std::string_view medianWord = "median:";
 
 // The rules written out plainly, for any line.
-LineKind classifyLine(std::string_view line);
+inline LineKind classifyLine(std::string_view line) {
+    if (holds(line, runMarkerWord))
+        return LineKind::runMarker;
+    if (holds(line, valueWord))
+        return LineKind::valueLine;
+    if (holds(line, medianWord))
+        return LineKind::medianLine;
+    return holds(line, ":") ? LineKind::withColon : LineKind::colonFree;
+}
 
 // The same for a line of fewer than 64 bytes whose colons are known, as the
 // block scan knows them: bit i of `colons` is set when byte i is a colon,
-// and no other bit is.
-LineKind classifyByColons(std::string_view line, std::uint64_t colons);
+// and no other bit is. The three marker texts all end in a colon: each colon
+// is judged by the bytes that end with it.
+inline LineKind classifyByColons(std::string_view line, std::uint64_t colons) {
+    bool average = false;
+    bool median = false;
+    for (; colons != 0; colons &= colons - 1) {
+        const std::string_view upToColon(line.data(),
+                                         static_cast<std::size_t>(std::countr_zero(colons)) + 1);
+        if (upToColon.ends_with(runMarkerWord))
+            return LineKind::runMarker;
+        average = average || upToColon.ends_with(valueWord);
+        median = median || upToColon.ends_with(medianWord);
+    }
+    if (average)
+        return LineKind::valueLine;
+    return median ? LineKind::medianLine : LineKind::withColon;
+}
 
 // ---- The line handler
 
 // A line with a colon is a label line when, trimmed, it ends in the colon
 // and holds neither "average" nor "median": then it becomes the current
 // label.
-void takeLabelLine(std::string_view localLine, std::string& currentLabel);
+inline void takeLabelLine(std::string_view localLine, std::string& currentLabel) {
+    const std::string_view trimmed = trimWhiteSpace(localLine);
+    if (!trimmed.ends_with(':'))
+        return;
+    const std::size_t known = knownTestIndex(trimmed);
+    if (known == knownTestCount && (holds(trimmed, "average") || holds(trimmed, "median")))
+        return;
+    currentLabel.assign(trimmed);
+}
 
 // "Failed to parse number from line <line, quoted>: <error>", after `prefix`.
-void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
-                      const std::string& error);
+inline void logRejectedValue(Log& log, std::string_view prefix, std::string_view localLine,
+                             const std::string& error) {
+    if (!log.discards())
+        log.line(std::string(prefix) + "Failed to parse number from line " + quoteLine(localLine) +
+                 ": " + error);
+}
 
 // Takes the lines of a job output in order and hands what they mean to what
 // it fills, a `Sink`: a run marker to countRun(), the number of a value line
-// to addValue(known, label, value) under the current label (`known` its
-// index in knownLabels). A number that does not parse costs one diagnostic
-// line (after `logPrefix`) and a countRejected(known), and changes nothing
-// else. lapstat fills a Timings; lapstat-compare keeps every value with its
-// run. The sink's calls are inline, so lapstat runs as fast as with the
-// Timings written in.
+// under one of the seven tests to addValue(known, value) (`known` the
+// current label's index in knownLabels). A number that does not parse costs
+// one diagnostic line (after `logPrefix`), under any label, and under one of
+// the seven a countRejected(known); it changes nothing else. A value under
+// any other label reaches no sink. lapstat fills a Timings; lapstat-compare
+// keeps every value with its run. The sink's calls are inline, so lapstat
+// runs as fast as with the Timings written in.
 template <class Sink>
 class BasicBenchmarkLineHandler {
 public:
@@ -172,17 +170,21 @@ private:
     // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
     void takeValue(std::string_view localLine) {
         const std::size_t known = knownTestIndex(currentLabel_);
+        const bool kept = known != knownTestCount;
         NumberText number = numberText(localLine);
         if (number.exactValue) {
-            sink_.addValue(known, currentLabel_, *number.exactValue);
+            if (kept)
+                sink_.addValue(known, *number.exactValue);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
-            sink_.addValue(known, currentLabel_, add.value);
+            if (kept)
+                sink_.addValue(known, add.value);
             return;
         }
-        sink_.countRejected(known);
+        if (kept)
+            sink_.countRejected(known);
         logRejectedValue(log_, logPrefix_, localLine, add.error);
     }
 
@@ -191,9 +193,6 @@ private:
     std::string logPrefix_;
     std::string currentLabel_ = "none";  // the label the next values go under
 };
-
-// lapstat's line handler, which fills the Timings of its summary.
-using BenchmarkLineHandler = BasicBenchmarkLineHandler<Timings>;
 
 // ---- The block scan
 

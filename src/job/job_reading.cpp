@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
                JobValues& job) {
@@ -23,12 +24,11 @@ void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler
         job.markUnendedLastValue(known);
 }
 
-JobValues readJob(const char* path, Log& log) {
+JobRead readJob(const char* path, std::size_t intervalCount, Log& log) {
     const std::string file(path);
     const int fd = openNamedInput(path, log);
     JobValues job;
-    JobSink sink(job);
-    JobLineHandler handler(sink, log, file + ": ");
+    JobLineHandler handler(job, log, file + ": ");
     BenchmarkScanner scanner;
     // Values read up to a failed read or an over-long line are not the
     // file's: no comparison is made of part of it.
@@ -39,5 +39,9 @@ JobValues readJob(const char* path, Log& log) {
     if (fd != STDIN_FILENO)
         closeInput(fd);
     job.finish();
-    return job;
+    JobRead read{file, std::move(job), {}};
+    read.warnings = jobWarnings(file, read.job, intervalCount);
+    for (const Warning& warning : read.warnings)
+        log.line(warning.text);
+    return read;
 }

@@ -2,32 +2,13 @@
 
 #include "job_lines.h"
 #include "job_values.h"
+#include "job_warnings.h"
 #include "log.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
-
-// What lapstat's line handler fills for lapstat-compare: the values of the
-// seven tests with their runs; other labels' values are not compared.
-class JobSink {
-public:
-    explicit JobSink(JobValues& job) : job_(job) {}
-
-    void countRun() { job_.countRun(); }
-    void addValue(std::size_t known, std::string_view /*label*/, double value) {
-        if (known != knownTestCount)
-            job_.addValue(known, value);
-    }
-    void countRejected(std::size_t known) {
-        if (known != knownTestCount)
-            job_.countUnreadable(known);
-    }
-
-private:
-    JobValues& job_;
-};
-
-using JobLineHandler = BasicBenchmarkLineHandler<JobSink>;
+#include <vector>
 
 // Hands lines of a job output, as LineReader::nextLines gives them, to the
 // handler. Where they end without a line feed in a value line under one of
@@ -36,11 +17,21 @@ using JobLineHandler = BasicBenchmarkLineHandler<JobSink>;
 void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler& handler,
                JobValues& job);
 
+// A job output as read: its path as given, the values of the seven tests
+// with their runs, and what makes its numbers less than they seem.
+struct JobRead {
+    std::string path;
+    JobValues job;
+    std::vector<Warning> warnings;
+};
+
 // Reads the job output named on the command line ("-": standard input) once,
 // line by line with lapstat's line handler, and keeps every value accepted
 // under the seven tests with its run. A number that does not parse is
-// logged as lapstat logs it, after the file's name. A file that cannot be
-// opened or read, an empty one, one with a line over the reader's limit and
-// one without a run marker end the run with status 1 and a message naming
-// the file.
-JobValues readJob(const char* path, Log& log);
+// logged as lapstat logs it, after the file's name; the job's warnings
+// (jobWarnings, `intervalCount` the fewest values that the median's interval
+// needs, 0 where none is shown) are logged once it is read. A file that
+// cannot be opened or read, an empty one, one with a line over the reader's
+// limit and one without a run marker end the run with status 1 and a
+// message naming the file.
+JobRead readJob(const char* path, std::size_t intervalCount, Log& log);

@@ -1,13 +1,110 @@
 #pragma once
 
 #include "job_lines.h"
-#include "value_list.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
+
+// What the line handler fills (see BasicBenchmarkLineHandler), top to
+// bottom: a test's values in one block (ValueList); lapstat's Timings, the
+// running sum and the values of each of the seven tests and the run count;
+// and lapstat-compare's JobValues, every value of the seven tests with the
+// run it came in.
+
+// ---- A test's values
+
+// The values of one test, in input order, in one block that the reports
+// read as a span. The block grows by doubling with realloc: the C library
+// moves a large block by remapping its pages rather than copying them, so
+// the values are not held twice while it grows and the list costs about
+// eight bytes a value at every moment (a std::vector would need three times
+// its size while it copies).
+class ValueList {
+public:
+    ValueList() = default;
+    ValueList(const ValueList&) = delete;
+    ValueList& operator=(const ValueList&) = delete;
+    ValueList(ValueList&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    ValueList& operator=(ValueList&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        return *this;
+    }
+    ~ValueList() { std::free(data_); }
+
+    void push_back(double value) {
+        if (size_ == capacity_)
+            grow();
+        data_[size_++] = value;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::span<const double> values() const { return {data_, size_}; }
+
+private:
+    void grow() {
+        const std::size_t capacity = capacity_ == 0 ? firstCapacity : 2 * capacity_;
+        void* grown = std::realloc(data_, capacity * sizeof(double));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        data_ = static_cast<double*>(grown);
+        capacity_ = capacity;
+    }
+
+    static constexpr std::size_t firstCapacity = 64;
+
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// ---- lapstat: each test's sum and values
+
+// One of the seven tests: the running sum of the values accepted under its
+// label and the list of those values (its sample list). Both receive the
+// same values in the same order, so the sum is the sum of the list taken
+// from 0.0 in list order.
+struct TestRecord {
+    double sum = 0.0;
+    ValueList samples;
+};
+
+// What lapstat gathers from a benchmark job's output: a record for each of
+// the seven tests that the summary covers, and the run count. Only the line
+// handler changes it; the summary report reads it. The rules give every
+// other label that is current when a value is accepted a running sum of its
+// own too, but nothing ever reads those sums (lapstat reports the seven
+// tests alone), so they are not kept: a value under another label changes
+// nothing here.
+struct Timings {
+    // What the line handler hands it (see BasicBenchmarkLineHandler).
+    void countRun() { runCount += 1.0; }
+    void addValue(std::size_t known, double value) {
+        tests[known].sum += value;
+        tests[known].samples.push_back(value);
+    }
+    // A number that does not parse changes nothing here.
+    void countRejected(std::size_t /*known*/) {}
+
+    std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
+    double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
+};
+
+// lapstat's line handler, which fills the Timings of its summary.
+using BenchmarkLineHandler = BasicBenchmarkLineHandler<Timings>;
+
+// ---- lapstat-compare: every value with its run
 
 // What lapstat-compare keeps of one job output: every value accepted under
 // each of the seven tests, in input order, with the run it came in. A run is
@@ -50,6 +147,8 @@ struct TestValues {
     RunList several;  // runs with more than one value
 };
 
+// What the line handler hands it (see BasicBenchmarkLineHandler), and what
+// the warnings and the report read.
 class JobValues {
 public:
     // A run marker: the run before it is closed.
@@ -58,14 +157,17 @@ public:
         tests_[known].values.push_back(value);
         ++tests_[known].inCurrentRun;
     }
-    void countUnreadable(std::size_t known) { ++tests_[known].unreadable; }
-    // A test's values, which the comparison sorts where they are.
-    std::span<double> values(std::size_t known) { return tests_[known].values.values(); }
+    // A value line whose number could not be read.
+    void countRejected(std::size_t known) { ++tests_[known].unreadable; }
     // Closes the last run; the job output has ended.
     void finish();
 
     std::uint64_t runs() const { return runs_; }
     const TestValues& test(std::size_t known) const { return tests_[known]; }
+    // A test's values in input order.
+    std::span<const double> values(std::size_t known) const {
+        return tests_[known].values.values();
+    }
     // Runs before the last that gave none of the seven tests a value:
     // markers with nothing between them.
     const RunList& emptyRuns() const { return emptyRuns_; }
@@ -88,6 +190,9 @@ private:
     unsigned cutFromLastRun_ = 0;
     unsigned unendedLastValue_ = 0;
 };
+
+// lapstat's line handler, filling what lapstat-compare keeps.
+using JobLineHandler = BasicBenchmarkLineHandler<JobValues>;
 
 // Runs of a test that gave it no value and more than one value, among runs 1
 // and up.

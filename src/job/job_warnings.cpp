@@ -45,12 +45,6 @@ unsigned testsBeforeFirstRun(const JobValues& job) {
 
 }  // namespace
 
-std::string_view testName(std::size_t known) {
-    std::string_view label = knownLabels[known];
-    label.remove_suffix(1);
-    return label;
-}
-
 std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
                                  std::size_t intervalCount) {
     std::vector<Warning> warnings;

@@ -14,13 +14,11 @@ struct Warning {
     unsigned tests;    // bits by index in knownLabels
 };
 
-// A test's name as the output shows it: its label without the colon.
-std::string_view testName(std::size_t known);
-
 // The warnings of one job output, read as `path`: values before the first
 // run marker, runs without any value (a doubled marker), tests missing from
-// the last run (cut short), a last value line without a line feed, tests missing from other runs or with more than
-// one value in a run, value lines whose number could not be read, and tests
-// with fewer values than the median's interval needs (`intervalCount`).
+// the last run (cut short), a last value line without a line feed, tests
+// missing from other runs or with more than one value in a run, value lines
+// whose number could not be read, and tests with fewer values than the
+// median's interval needs (`intervalCount`).
 std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
                                  std::size_t intervalCount);

@@ -32,12 +32,13 @@ std::string levelPercent(double alpha) {
     return printed("%.6g", (1 - alpha) * 100);
 }
 
-// The warnings that concern a test, joined.
+// The warnings of both files that concern a test, joined.
 std::string noteOf(const Report& report, std::size_t known) {
     std::string note;
-    for (const Warning& warning : report.warnings)
-        if ((warning.tests & (1U << known)) != 0)
-            note.append(note.empty() ? "" : "; ").append(warning.text);
+    for (const JobRead* read : {&report.before, &report.after})
+        for (const Warning& warning : read->warnings)
+            if ((warning.tests & (1U << known)) != 0)
+                note.append(note.empty() ? "" : "; ").append(warning.text);
     return note;
 }
 
@@ -86,9 +87,9 @@ std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
     return text;
 }
 
-std::string jobTitle(std::string_view side, const ComparedJob& job) {
-    const std::uint64_t runs = job.values->runs();
-    return std::string(side) + ": " + std::string(job.path) + ", " + count(runs) +
+std::string jobTitle(std::string_view side, const JobRead& read) {
+    const std::uint64_t runs = read.job.runs();
+    return std::string(side) + ": " + read.path + ", " + count(runs) +
            (runs == 1 ? " run" : " runs");
 }
 
@@ -168,8 +169,8 @@ std::string textReport(const Report& report) {
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         const TestComparison& test = report.tests[known];
         std::vector<std::string> row{std::string(testName(known))};
-        appendSide(row, test.before, *report.before.values, known);
-        appendSide(row, test.after, *report.after.values, known);
+        appendSide(row, test.before, report.before.job, known);
+        appendSide(row, test.after, report.after.job, known);
         row.push_back(ratioText(test.ratio));
         row.push_back(pText(test.rank.p));
         row.push_back(pText(test.welch.p));
@@ -213,8 +214,8 @@ std::string tsvReport(const Report& report) {
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         const TestComparison& test = report.tests[known];
         std::string line(testName(known));
-        appendTsvSide(line, test.before, *report.before.values);
-        appendTsvSide(line, test.after, *report.after.values);
+        appendTsvSide(line, test.before, report.before.job);
+        appendTsvSide(line, test.after, report.after.job);
         line.append("\t").append(cell(test.ratio));
         line.append("\t").append(cell(test.rank.p));
         line.append("\t").append(cell(test.welch.p));
@@ -226,15 +227,14 @@ std::string tsvReport(const Report& report) {
     return text;
 }
 
-void writeValueRows(std::string_view path, const JobValues& job,
-                    const std::function<void(std::string_view)>& write) {
+void writeValueRows(const JobRead& read, const std::function<void(std::string_view)>& write) {
     constexpr std::size_t piece = 1 << 16;
-    const std::string file = tsvCell(path) + "\t";
+    const std::string file = tsvCell(read.path) + "\t";
     std::string rows;
     rows.reserve(piece + 256);
     for (std::size_t known = 0; known < knownTestCount; ++known) {
         const std::string prefix = file + std::string(testName(known)) + "\t";
-        forEachValue(job.test(known), [&](std::uint64_t run, double value) {
+        forEachValue(read.job.test(known), [&](std::uint64_t run, double value) {
             rows.append(prefix);
             char text[48];
             char* end = std::to_chars(text, text + sizeof text, run).ptr;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "comparison.h"
-#include "job_values.h"
-#include "job_warnings.h"
+#include "job_reading.h"
 
 #include <array>
 #include <functional>
@@ -11,18 +10,12 @@
 #include <string_view>
 #include <vector>
 
-// The two job outputs as the report shows them.
-struct ComparedJob {
-    std::string_view path;  // as given on the command line
-    const JobValues* values;
-};
-
+// The two job outputs, each with its warnings, and their comparison.
 struct Report {
     double alpha;
-    ComparedJob before;
-    ComparedJob after;
+    const JobRead& before;
+    const JobRead& after;
     std::span<const TestComparison> tests;  // by index in knownLabels
-    std::span<const Warning> warnings;      // of both files
 };
 
 // The aligned table: a line naming both files with their runs, a header, a
@@ -43,8 +36,7 @@ inline constexpr std::string_view valuesHeader = "file\ttest\trun\tvalue\n";
 
 // Hands the rows of --values, "<path>\t<test>\t<run>\t<value>", to `write`
 // in pieces of a few tens of kB.
-void writeValueRows(std::string_view path, const JobValues& job,
-                    const std::function<void(std::string_view)>& write);
+void writeValueRows(const JobRead& read, const std::function<void(std::string_view)>& write);
 
 // Six significant digits, for a table a reader scans: in fixed notation
 // ("15843.2", "41.5300", "0.00781250"), and with an exponent below 10^-5

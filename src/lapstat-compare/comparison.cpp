@@ -22,6 +22,19 @@ Verdict direction(const TestComparison& test) {
     return test.rank.u > half ? Verdict::faster : Verdict::slower;
 }
 
+// The mean and deviation are taken over the values in input order, the
+// median and its interval over them sorted.
+TestSummary summarise(std::span<const double> values, const SortedValues& sorted, double alpha) {
+    TestSummary summary;
+    summary.n = values.size();
+    summary.mean = values.empty() ? notANumber : mean(values);
+    summary.sd = sampleStandardDeviation(values);
+    summary.median = values.empty() ? notANumber : median(sorted);
+    if (!values.empty())
+        summary.interval = medianInterval(sorted, alpha);
+    return summary;
+}
+
 }  // namespace
 
 std::string_view verdictText(Verdict verdict) {
@@ -38,29 +51,18 @@ std::string_view verdictText(Verdict verdict) {
     return "n/a";
 }
 
-// The mean and deviation are taken over the values in input order, the
-// median and its interval over them sorted.
-TestSummary summarise(std::span<double> values, double alpha) {
-    TestSummary summary;
-    summary.n = values.size();
-    summary.mean = values.empty() ? notANumber : mean(values);
-    summary.sd = sampleStandardDeviation(values);
-    std::ranges::sort(values);
-    summary.median = values.empty() ? notANumber : median(values);
-    if (!values.empty())
-        summary.interval = medianInterval(values, alpha);
-    return summary;
-}
-
-// The rank test is given the values sorted: it sorts its own copies, which
-// then costs little (with the values in input order, a job output of 100 MB
-// against itself took 1.22 times as long; bench/RESULTS.md).
-TestComparison compareTest(std::span<double> before, std::span<double> after, double alpha) {
+// Each side is sorted once, for its median and interval and the rank test,
+// one test at a time: the sorted copies add one test's values of both files
+// to what the jobs keep.
+TestComparison compareTest(std::span<const double> before, std::span<const double> after,
+                           double alpha) {
+    const SortedValues sortedBefore(before);
+    const SortedValues sortedAfter(after);
     TestComparison test;
     test.welch = welch(before, after);
-    test.before = summarise(before, alpha);
-    test.after = summarise(after, alpha);
-    test.rank = mannWhitney(before, after);
+    test.before = summarise(before, sortedBefore, alpha);
+    test.after = summarise(after, sortedAfter, alpha);
+    test.rank = mannWhitney(sortedBefore, sortedAfter);
     test.ratio = test.after.median / test.before.median;
     test.pAdjusted = notANumber;
     test.verdict = Verdict::notCompared;

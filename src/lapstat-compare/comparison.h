@@ -37,13 +37,11 @@ struct TestComparison {
     Verdict verdict;
 };
 
-// Summarises one test's values (in input order) at interval level 1 - alpha,
-// and sorts them.
-TestSummary summarise(std::span<double> values, double alpha);
-
-// Compares a test's values before and after (in input order), all but the
-// adjusted p and the verdict, which need the other tests; sorts them.
-TestComparison compareTest(std::span<double> before, std::span<double> after, double alpha);
+// Compares a test's values before and after (each in input order) at
+// interval level 1 - alpha, all but the adjusted p and the verdict, which
+// need the other tests.
+TestComparison compareTest(std::span<const double> before, std::span<const double> after,
+                           double alpha);
 
 // Holm's adjustment over the tests compared (both n >= 1), and each one's
 // verdict: a difference is shown when the adjusted p is below alpha, so that

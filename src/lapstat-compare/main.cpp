@@ -11,7 +11,6 @@
 #include "compare_report.h"
 #include "comparison.h"
 #include "job_reading.h"
-#include "job_warnings.h"
 #include "output.h"
 
 #include <cmath>
@@ -94,44 +93,31 @@ Options readCommandLine(int argc, char** argv) {
     return options;
 }
 
-// Reads a file and logs its warnings. `intervalCount` is the fewest values
-// that the median's interval needs, 0 where no interval is shown.
-JobValues readAndWarn(const char* path, std::size_t intervalCount, Log& log,
-                      std::vector<Warning>& warnings) {
-    JobValues job = readJob(path, log);
-    for (Warning& warning : jobWarnings(path, job, intervalCount)) {
-        log.line(warning.text);
-        warnings.push_back(std::move(warning));
-    }
-    return job;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
     const Options options = readCommandLine(argc, argv);
-    std::vector<Warning> warnings;
     // --values prints no interval, so too few values for one is no warning.
     const std::size_t intervalCount = options.values ? 0 : smallestIntervalCount(options.alpha);
-    JobValues before = readAndWarn(options.before, intervalCount, log, warnings);
-    JobValues after = readAndWarn(options.after, intervalCount, log, warnings);
+    const JobRead before = readJob(options.before, intervalCount, log);
+    const JobRead after = readJob(options.after, intervalCount, log);
 
     auto write = [&log](std::string_view text) { writeReport(text, log); };
     if (options.values) {
         write(valuesHeader);
-        writeValueRows(options.before, before, write);
-        writeValueRows(options.after, after, write);
+        writeValueRows(before, write);
+        writeValueRows(after, write);
         return 0;
     }
 
     std::array<TestComparison, knownTestCount> tests;
     for (std::size_t known = 0; known < knownTestCount; ++known)
-        tests[known] = compareTest(before.values(known), after.values(known), options.alpha);
+        tests[known] =
+            compareTest(before.job.values(known), after.job.values(known), options.alpha);
     decideVerdicts(tests, options.alpha);
 
-    const Report report{
-        options.alpha, {options.before, &before}, {options.after, &after}, tests, warnings};
+    const Report report{options.alpha, before, after, tests};
     write(options.format == OutputFormat::tsv ? tsvReport(report) : textReport(report));
     return 0;
 }

@@ -21,12 +21,17 @@ double scaled(double fraction, long long exponent) {
 
 // Medians and their intervals.
 
-double median(std::span<const double> sorted) {
-    const std::size_t half = sorted.size() / 2;
-    if (sorted.size() % 2 == 1)
-        return sorted[half];
+SortedValues::SortedValues(std::span<const double> values) : values_(values.begin(), values.end()) {
+    std::ranges::sort(values_);
+}
+
+double median(const SortedValues& sorted) {
+    const std::span<const double> values = sorted.values();
+    const std::size_t half = values.size() / 2;
+    if (values.size() % 2 == 1)
+        return values[half];
     // Halfway between the two middle values; never overflows.
-    return std::midpoint(sorted[half - 1], sorted[half]);
+    return std::midpoint(values[half - 1], values[half]);
 }
 
 // The interval (j, n + 1 - j) misses the median when fewer than j values
@@ -37,7 +42,7 @@ double median(std::span<const double> sorted) {
 // and is made from the one before as C(n, k - 1) (n - k + 1) / k: for n up
 // to about 50 every term and every sum is exact, and so is each
 // comparison with alpha.
-std::optional<MedianInterval> medianInterval(std::span<const double> sorted, double alpha) {
+std::optional<MedianInterval> medianInterval(const SortedValues& sorted, double alpha) {
     const std::size_t n = sorted.size();
     double fraction = 1.0;  // P(B = j - 1) = fraction * 2^exponent
     long long exponent = -static_cast<long long>(n);
@@ -56,7 +61,7 @@ std::optional<MedianInterval> medianInterval(std::span<const double> sorted, dou
         outside = wider;
         ++j;
     }
-    return MedianInterval{sorted[j - 1], sorted[n - j], 1.0 - outside};
+    return MedianInterval{sorted.values()[j - 1], sorted.values()[n - j], 1.0 - outside};
 }
 
 // The interval's first pair is (1, n), missing the median with probability
@@ -120,13 +125,11 @@ double exactLowerTail(std::size_t m, std::size_t n, std::size_t k) {
 
 }  // namespace
 
-RankTest mannWhitney(std::span<const double> before, std::span<const double> after) {
+RankTest mannWhitney(const SortedValues& before, const SortedValues& after) {
     if (before.empty() || after.empty())
         return {notANumber, notANumber, false};
-    std::vector<double> b(before.begin(), before.end());
-    std::vector<double> a(after.begin(), after.end());
-    std::sort(b.begin(), b.end());
-    std::sort(a.begin(), a.end());
+    const std::span<const double> b = before.values();
+    const std::span<const double> a = after.values();
 
     // Through both in ascending order, a group of equal values at a time:
     // each of them has the mean of the ranks the group spans.
@@ -150,8 +153,8 @@ RankTest mannWhitney(std::span<const double> before, std::span<const double> aft
         ranked += i - fromBefore + j - fromAfter;
     }
 
-    const double m = countOf(before);
-    const double n = countOf(after);
+    const double m = countOf(b);
+    const double n = countOf(a);
     const double u = rankSum - m * (m + 1.0) / 2.0;
     const double larger = std::max(u, m * n - u);
     if (before.size() <= 50 && after.size() <= 50 && tieTerm == 0.0) {

@@ -5,6 +5,7 @@
 
 #include "input.h"
 #include "job_lines.h"
+#include "job_values.h"
 #include "line_reader.h"
 #include "output.h"
 #include "summary_report.h"

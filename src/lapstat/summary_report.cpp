@@ -33,7 +33,7 @@ double calcStddev(const TestRecord& test) {
     double n = static_cast<double>(test.samples.size());
     double mean = test.sum / n;
     double variance = 0.0;
-    for (double value : test.samples) {
+    for (double value : test.samples.values()) {
         double d = value - mean;
         variance = variance + d * d;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job_lines.h"
+#include "job_values.h"
 
 #include <string>
 
@@ -8,6 +8,11 @@
 // that its running sum gives: sum / n, then the squared differences added in
 // list order, divided by n, and the square root. Every operation is rounded
 // by itself. An empty list gives not-a-number.
+//
+// Its twin is lapstat-compare's sampleStandardDeviation (statistics.h): the
+// sample deviation, divided by n - 1, about the mean of the values. They
+// stay apart: lapstat links none of lapstat-compare's statistics, whose
+// lgamma and erfc would load the maths library.
 double calcStddev(const TestRecord& test);
 
 // A double as printf's "%f" writes it, six decimals from the exact value

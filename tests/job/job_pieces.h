@@ -4,6 +4,7 @@
 
 #include "random_pieces.h"
 #include "job_lines.h"
+#include "job_values.h"
 
 #include <random>
 #include <string>
@@ -66,17 +67,15 @@ inline std::vector<std::string> nearMissJob(const std::string& word) {
 }
 
 // What is wrong with the state that nearMissJob(word) leaves, or nothing:
-// one run, the word the current label, and its own sum, not gen_a's list,
-// holding the value.
+// one run, the word the current label, and the value under it, in none of
+// the seven tests.
 inline std::string nearMissDifference(const std::string& word, const Timings& timings,
                                       std::string_view currentLabel) {
     if (currentLabel != word)
         return word + " is no label: the current label is " + std::string(currentLabel);
-    if (!timings.tests[0].samples.empty())
-        return "gen_a took the value after " + word;
-    const auto other = timings.otherSums.find(word);
-    if (other == timings.otherSums.end() || other->second != 100.0)
-        return "the sum under " + word + " does not hold the value";
+    for (std::size_t known = 0; known < knownTestCount; ++known)
+        if (!timings.tests[known].samples.empty() || timings.tests[known].sum != 0.0)
+            return std::string(knownLabels[known]) + " took the value after " + word;
     if (timings.runCount != 1.0)
         return word + " changed the run count";
     return "";

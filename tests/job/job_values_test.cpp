@@ -1,17 +1,21 @@
-// The values of a job output with their runs: which run each value came in,
-// and the runs that gave a test no value or more than one.
+// What the line handler fills: a test's ValueList, which keeps every value in
+// order across its growth and hands them over whole by a move; lapstat's
+// Timings; and the values of a job output with their runs: which run each
+// value came in, and the runs that gave a test no value or more than one.
 
 #include "job_values.h"
 
-#include "job_pieces.h"
 #include "block_lines.h"
 #include "captured_log.h"
 #include "job_output.h"
+#include "job_pieces.h"
 #include "plain_job_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -21,6 +25,44 @@
 #include <vector>
 
 namespace {
+
+TEST(ValueList, KeepsEveryValueInOrderAsItGrows) {
+    ValueList list;
+    EXPECT_TRUE(list.empty());
+    constexpr std::size_t count = 300000;  // past the size the C library maps by itself
+    for (std::size_t i = 0; i < count; ++i)
+        list.push_back(static_cast<double>(i) + 0.5);
+    ASSERT_EQ(list.size(), count);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        wrong += list.values()[i] != static_cast<double>(i) + 0.5 ? 1 : 0;
+    EXPECT_EQ(wrong, 0U);
+}
+
+TEST(ValueList, HandsItsValuesOverByAMove) {
+    ValueList list;
+    for (double value : {3.0, 1.0, 2.0})
+        list.push_back(value);
+    ValueList moved(std::move(list));
+    ASSERT_EQ(moved.size(), 3U);
+    EXPECT_EQ(moved.values()[0], 3.0);
+    EXPECT_EQ(moved.values()[2], 2.0);
+    ValueList assigned;
+    assigned.push_back(9.0);
+    assigned = std::move(moved);
+    ASSERT_EQ(assigned.size(), 3U);
+    EXPECT_EQ(assigned.values()[1], 1.0);
+}
+
+TEST(Timings, StartsWithTheSevenTestsAtZero) {
+    Timings timings;
+    for (const TestRecord& test : timings.tests) {
+        EXPECT_EQ(test.sum, 0.0);
+        EXPECT_FALSE(std::signbit(test.sum));
+        EXPECT_TRUE(test.samples.empty());
+    }
+    EXPECT_EQ(timings.runCount, 0.0);
+}
 
 using RunValue = std::pair<std::uint64_t, double>;
 

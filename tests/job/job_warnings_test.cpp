@@ -156,9 +156,4 @@ INSTANTIATE_TEST_SUITE_P(
                     {1U}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 
-TEST(TestName, IsTheLabelWithoutItsColon) {
-    EXPECT_EQ(testName(0), "gen_a");
-    EXPECT_EQ(testName(6), "kyber_decaps");
-}
-
 }  // namespace

@@ -22,19 +22,26 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<double> sortedCopy(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values;
+SortedValues sorted(const std::vector<double>& values) {
+    return SortedValues(values);
+}
+
+TEST(SortedValues, AreAnAscendingCopy) {
+    const std::vector<double> values = {3, 1, 2, 1};
+    const SortedValues copy(values);
+    EXPECT_EQ(std::vector<double>(copy.values().begin(), copy.values().end()),
+              (std::vector<double>{1, 1, 2, 3}));
+    EXPECT_EQ(values, (std::vector<double>{3, 1, 2, 1})) << "the values keep their order";
 }
 
 TEST(Median, IsTheMiddleValueOrHalfwayBetweenTheTwo) {
-    EXPECT_EQ(median(std::vector<double>{15836}), 15836);
-    EXPECT_EQ(median(std::vector<double>{1, 2, 10}), 2);
-    EXPECT_EQ(median(std::vector<double>{1, 2, 3, 10}), 2.5);
-    EXPECT_EQ(median(std::vector<double>{4, 4, 4, 5}), 4);
+    EXPECT_EQ(median(sorted({15836})), 15836);
+    EXPECT_EQ(median(sorted({1, 2, 10})), 2);
+    EXPECT_EQ(median(sorted({1, 2, 3, 10})), 2.5);
+    EXPECT_EQ(median(sorted({4, 4, 4, 5})), 4);
     // Halfway between two values near the largest double, without overflow.
     const double big = std::numeric_limits<double>::max();
-    EXPECT_EQ(median(std::vector<double>{big / 2, big}), big * 0.75);
+    EXPECT_EQ(median(sorted({big / 2, big})), big * 0.75);
 }
 
 struct IntervalCase {
@@ -64,7 +71,7 @@ TEST(MedianInterval, IsTheWidestPairWithinAlphaAndExactForSmallSamples) {
         std::vector<double> values;
         for (std::size_t i = 1; i <= c.n; ++i)
             values.push_back(static_cast<double>(i) * 10);
-        const std::optional<MedianInterval> found = medianInterval(values, c.alpha);
+        const std::optional<MedianInterval> found = medianInterval(sorted(values), c.alpha);
         const std::string what = "n " + std::to_string(c.n) + ", alpha " + std::to_string(c.alpha);
         if (c.j == 0) {
             EXPECT_FALSE(found) << what;
@@ -78,8 +85,8 @@ TEST(MedianInterval, IsTheWidestPairWithinAlphaAndExactForSmallSamples) {
 }
 
 TEST(MedianInterval, TakesOrderStatisticsWhateverTheTies) {
-    const std::vector<double> values = sortedCopy({5, 5, 5, 5, 7, 7, 9, 9, 9, 9});
-    const std::optional<MedianInterval> found = medianInterval(values, 0.05);
+    const std::optional<MedianInterval> found =
+        medianInterval(sorted({9, 5, 7, 5, 9, 5, 9, 7, 5, 9}), 0.05);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->low, 5);
     EXPECT_EQ(found->high, 9);
@@ -93,8 +100,8 @@ TEST(MedianInterval, SmallestCountIsWhereTheFirstIntervalAppears) {
         EXPECT_EQ(smallestIntervalCount(alpha), n) << "alpha " << alpha;
         const std::vector<double> below(n - 1, 1.0);
         const std::vector<double> enough(n, 1.0);
-        EXPECT_FALSE(medianInterval(below, alpha)) << "alpha " << alpha << ", n " << n - 1;
-        EXPECT_TRUE(medianInterval(enough, alpha)) << "alpha " << alpha << ", n " << n;
+        EXPECT_FALSE(medianInterval(sorted(below), alpha)) << "alpha " << alpha << ", n " << n - 1;
+        EXPECT_TRUE(medianInterval(sorted(enough), alpha)) << "alpha " << alpha << ", n " << n;
     }
     for (double never : {0.0, -0.5, notANumber})
         EXPECT_EQ(smallestIntervalCount(never), std::numeric_limits<std::size_t>::max()) << never;
@@ -106,7 +113,7 @@ TEST(MedianInterval, ReachesLargeSamplesWithoutUnderflow) {
     std::vector<double> values(3000);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i + 1);
-    const std::optional<MedianInterval> found = medianInterval(values, 0.05);
+    const std::optional<MedianInterval> found = medianInterval(sorted(values), 0.05);
     ASSERT_TRUE(found);
     EXPECT_NEAR(found->low, 1500 - 1.96 * std::sqrt(3000.0) / 2, 2);
     EXPECT_EQ(found->high, 3001 - found->low);
@@ -148,7 +155,7 @@ TEST(MannWhitney, MatchesCasesWorkedByHand) {
         {"both constant, apart", {5, 5}, {3, 3, 3}, {6, std::erfc(2.5 / 1.5 / std::numbers::sqrt2), false}},
     };
     for (const RankCase& c : cases) {
-        const RankTest got = mannWhitney(c.before, c.after);
+        const RankTest got = mannWhitney(sorted(c.before), sorted(c.after));
         EXPECT_EQ(got.u, c.expected.u) << c.name;
         EXPECT_EQ(got.exact, c.expected.exact) << c.name;
         EXPECT_DOUBLE_EQ(got.p, c.expected.p) << c.name;
@@ -164,14 +171,14 @@ TEST(MannWhitney, IsExactUpToFiftyEachWithoutTies) {
     std::vector<double> shifted;
     for (double v : fifty)
         shifted.push_back(v + 1);
-    EXPECT_TRUE(mannWhitney(fifty, shifted).exact);
-    EXPECT_FALSE(mannWhitney(fiftyOne, shifted).exact);
-    EXPECT_FALSE(mannWhitney(shifted, fiftyOne).exact);
+    EXPECT_TRUE(mannWhitney(sorted(fifty), sorted(shifted)).exact);
+    EXPECT_FALSE(mannWhitney(sorted(fiftyOne), sorted(shifted)).exact);
+    EXPECT_FALSE(mannWhitney(sorted(shifted), sorted(fiftyOne)).exact);
     // The smallest tail: one order in C(100, 50).
     std::vector<double> above;
     for (double v : fifty)
         above.push_back(v + 1000);
-    const RankTest apart = mannWhitney(above, fifty);
+    const RankTest apart = mannWhitney(sorted(above), sorted(fifty));
     EXPECT_EQ(apart.u, 2500);
     EXPECT_NEAR(apart.p / (2 / 1.0089134454556419e29), 1, 1e-12) << apart.p;
 }
@@ -179,7 +186,7 @@ TEST(MannWhitney, IsExactUpToFiftyEachWithoutTies) {
 TEST(MannWhitney, HasNoPValueForAnEmptySide) {
     for (const auto& [before, after] : std::vector<std::pair<std::vector<double>, std::vector<double>>>{
              {{}, {1, 2}}, {{1, 2}, {}}, {{}, {}}}) {
-        const RankTest got = mannWhitney(before, after);
+        const RankTest got = mannWhitney(sorted(before), sorted(after));
         EXPECT_TRUE(std::isnan(got.p)) << before.size() << " against " << after.size();
     }
 }
@@ -332,8 +339,8 @@ TEST(Statistics, AgreeWithSciPy) {
 
     std::istringstream lines(run.out);
     std::string name;
-    std::vector<double> before;
-    std::vector<double> after;
+    SortedValues before = sorted({});
+    SortedValues after = sorted({});
     std::size_t seen = 0;
     std::size_t samples = 0;
     bool ended = false;
@@ -341,35 +348,35 @@ TEST(Statistics, AgreeWithSciPy) {
         const std::vector<std::string> f = fields(line);
         ASSERT_FALSE(f.empty() || ended) << "line " << seen + 1 << ": " << line;
         const std::string& kind = f[0];
-        const std::vector<double>& side = f.size() > 1 && f[1] == "after" ? after : before;
+        const SortedValues& side = f.size() > 1 && f[1] == "after" ? after : before;
         const std::string what = name + ", " + (f.size() > 1 ? f[1] : "");
         if (kind == "sample" && f.size() == 4) {
             name = f[1];
-            before = sortedCopy(numbers(f[2]));
-            after = sortedCopy(numbers(f[3]));
+            before = sorted(numbers(f[2]));
+            after = sorted(numbers(f[3]));
             ++samples;
         } else if (kind == "median" && f.size() == 3) {
             EXPECT_TRUE(closeTo(median(side), f[2])) << what;
         } else if (kind == "mean" && f.size() == 3) {
-            EXPECT_TRUE(closeTo(mean(side), f[2])) << what;
+            EXPECT_TRUE(closeTo(mean(side.values()), f[2])) << what;
         } else if (kind == "sd" && f.size() == 3) {
-            EXPECT_TRUE(closeTo(sampleStandardDeviation(side), f[2])) << what;
+            EXPECT_TRUE(closeTo(sampleStandardDeviation(side.values()), f[2])) << what;
         } else if (kind == "interval" && (f.size() == 4 || f.size() == 6)) {
             if (f[3] == "none")
                 expectInterval(medianInterval(side, number(f[2])), std::nullopt, what);
             else
                 expectInterval(medianInterval(side, number(f[2])), {{number(f[3]), number(f[4]), f[5]}}, what);
         } else if (kind == "mannwhitney" && f.size() == 4) {
-            // The test is given the values out of order.
-            std::vector<double> shuffledBefore(before.rbegin(), before.rend());
+            // The values come out of order, as a job output gives them.
+            std::vector<double> shuffledBefore(before.values().rbegin(), before.values().rend());
             std::rotate(shuffledBefore.begin(), shuffledBefore.begin() + shuffledBefore.size() / 3,
                         shuffledBefore.end());
-            const RankTest got = mannWhitney(shuffledBefore, after);
+            const RankTest got = mannWhitney(sorted(shuffledBefore), after);
             EXPECT_EQ(got.u, number(f[1])) << name << ": U";
             EXPECT_TRUE(closeTo(got.p, f[2])) << name << ": p";
             EXPECT_EQ(got.exact, f[3] == "exact") << name;
         } else if (kind == "welch" && f.size() == 4) {
-            const WelchTest got = welch(before, after);
+            const WelchTest got = welch(before.values(), after.values());
             EXPECT_TRUE(closeTo(got.t, f[1])) << name << ": t";
             EXPECT_TRUE(closeTo(got.df, f[2])) << name << ": degrees of freedom";
             EXPECT_TRUE(closeTo(got.p, f[3])) << name << ": p";
@@ -381,9 +388,9 @@ TEST(Statistics, AgreeWithSciPy) {
             const std::string at = "n " + f[1] + ", alpha " + f[2];
             const double j = number(f[3]);  // the ranks are the values
             if (j == 0)
-                expectInterval(medianInterval(ranks, number(f[2])), std::nullopt, at);
+                expectInterval(medianInterval(sorted(ranks), number(f[2])), std::nullopt, at);
             else
-                expectInterval(medianInterval(ranks, number(f[2])), {{j, static_cast<double>(n + 1) - j, f[4]}}, at);
+                expectInterval(medianInterval(sorted(ranks), number(f[2])), {{j, static_cast<double>(n + 1) - j, f[4]}}, at);
         } else if (kind == "smallest" && f.size() == 3) {
             EXPECT_EQ(smallestIntervalCount(number(f[1])), static_cast<std::size_t>(number(f[2])))
                 << "alpha " << f[1];

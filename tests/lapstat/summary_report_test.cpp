@@ -1,12 +1,13 @@
 #include "summary_report.h"
 
-#include "job_lines.h"
+#include "job_values.h"
 #include "log.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -89,19 +90,27 @@ TEST(ReportBlock, UsesEachBlocksOwnNames) {
         EXPECT_EQ(reportBlock(timings, known), expected[known]);
 }
 
+// A record with the running sum given, whatever its values add up to.
+TestRecord record(double sum, std::initializer_list<double> values) {
+    TestRecord test;
+    test.sum = sum;
+    for (double value : values)
+        test.samples.push_back(value);
+    return test;
+}
+
 TEST(CalcStddev, TakesTheMeanFromTheRunningSum) {
-    TestRecord test{30.0, {10.0, 20.0}};
-    EXPECT_EQ(calcStddev(test), 5.0);
-    test.sum = 40.0;  // mean 20: (100 + 0) / 2
-    EXPECT_EQ(calcStddev(test), std::sqrt(50.0));
+    EXPECT_EQ(calcStddev(record(30.0, {10.0, 20.0})), 5.0);
+    // mean 20: (100 + 0) / 2
+    EXPECT_EQ(calcStddev(record(40.0, {10.0, 20.0})), std::sqrt(50.0));
 }
 
 TEST(CalcStddev, MatchesPlainDoubleSteps) {
     // Reference from plain double steps, each rounded by itself: the sum
     // 0.1 + 0.2 + 0.4 + 0.001 + 7.3 from 0.0, the mean, the squared
     // differences in list order, the division and the square root.
-    TestRecord test{0.0, {0.1, 0.2, 0.4, 1e-3, 7.3}};
-    for (double value : test.samples)
+    TestRecord test = record(0.0, {0.1, 0.2, 0.4, 1e-3, 7.3});
+    for (double value : test.samples.values())
         test.sum += value;
     ASSERT_EQ(test.sum, 0x1.00083126e978dp+3);
     EXPECT_EQ(calcStddev(test), 0x1.6d2daccac3132p+1);

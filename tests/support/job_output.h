@@ -40,11 +40,9 @@ inline std::vector<RunTests> fullRuns(
     std::vector<RunTests> result(runs);
     for (std::size_t run = 1; run <= runs; ++run)
         for (std::size_t known = 0; known < knownTestCount; ++known) {
-            std::string_view label = knownLabels[known];
-            label.remove_suffix(1);
             char text[32];
             const auto end = std::to_chars(text, text + sizeof text, value(run, known)).ptr;
-            result[run - 1].emplace_back(std::string(label), std::string(text, end));
+            result[run - 1].emplace_back(std::string(testName(known)), std::string(text, end));
         }
     return result;
 }
@@ -53,8 +51,7 @@ inline std::vector<RunTests> fullRuns(
 // block scan and lapstat's line handler.
 inline JobValues jobValues(std::string_view text, Log& log, const std::string& file = "job.out") {
     JobValues job;
-    JobSink sink(job);
-    JobLineHandler handler(sink, log, file + ": ");
+    JobLineHandler handler(job, log, file + ": ");
     BenchmarkScanner scanner;
     takeLines(text, scanner, handler, job);
     job.finish();

@@ -1,12 +1,16 @@
 #pragma once
 
 // lapstat's line handling read plainly, for the tests and fuzz targets to
-// hold the tool's fast paths against (the label resolved once to where its
-// values go, the number text read with its value, the block scan): every
-// number through the general parser, an ordered map for the sums of every
-// label, the label looked up for each value.
+// hold the tool's fast paths against (the number text read with its value,
+// the kind of a line read at its colons, the block scan): every number
+// through the general parser, a line's kind found by searching it, the
+// current label looked up in an ordered map of the seven labels' running
+// sums. It keeps what lapstat keeps: the sums and sample lists of the seven
+// tests, the run count and the current label. The rules give every other
+// label a sum of its own too, which nothing reads and lapstat does not keep.
 
 #include "job_lines.h"
+#include "job_values.h"
 #include "block_lines.h"
 #include "number_text.h"
 #include "quote.h"
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +45,7 @@ inline std::string_view numberText(std::string_view line) {
 
 // The state the handler keeps, and the one log message a line may cost.
 struct LineHandler {
-    std::map<std::string, double, std::less<>> sums;
+    std::map<std::string, double, std::less<>> sums;  // of the seven labels
     std::string currentLabel = "none";
     double runCount = 0.0;
     std::array<std::vector<double>, knownTestCount> samples;
@@ -75,7 +80,10 @@ struct LineHandler {
         ParsedNumber add = parseNumber(numberText(line));
         if (!add.ok())
             return "Failed to parse number from line " + quoteLine(line) + ": " + add.error;
-        sums[currentLabel] += add.value;
+        const auto sum = sums.find(currentLabel);
+        if (sum == sums.end())
+            return std::nullopt;  // a label outside the seven
+        sum->second += add.value;
         for (std::size_t i = 0; i < knownTestCount; ++i)
             if (currentLabel == knownLabels[i])
                 samples[i].push_back(add.value);
@@ -87,16 +95,6 @@ inline bool sameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// The running sum under any label: a known test's record, another label's
-// entry, or 0.0 for a label that has received nothing.
-inline double sumUnder(const Timings& timings, std::string_view label) {
-    std::size_t known = knownTestIndex(label);
-    if (known != knownTestCount)
-        return timings.tests[known].sum;
-    auto entry = timings.otherSums.find(label);
-    return entry == timings.otherSums.end() ? 0.0 : entry->second;
-}
-
 // The first difference between the handler's state and the plain rules',
 // or an empty text when there is none: sums compared bit for bit.
 inline std::string difference(const Timings& timings, std::string_view currentLabel,
@@ -105,16 +103,10 @@ inline std::string difference(const Timings& timings, std::string_view currentLa
         return "current label " + std::string(currentLabel) + " against " + plainRules.currentLabel;
     if (!sameBits(timings.runCount, plainRules.runCount))
         return "run count";
-    if (knownTestCount + timings.otherSums.size() != plainRules.sums.size())
-        return "number of labels with a sum";
-    for (const auto& [label, sum] : plainRules.sums) {
-        if (knownTestIndex(label) == knownTestCount && !timings.otherSums.contains(label))
-            return "no sum under " + label;
-        if (!sameBits(sumUnder(timings, label), sum))
-            return "sum under " + label;
-    }
     for (std::size_t i = 0; i < knownTestCount; ++i) {
-        const SampleList& list = timings.tests[i].samples;
+        if (!sameBits(timings.tests[i].sum, plainRules.sums.find(knownLabels[i])->second))
+            return "sum under " + std::string(knownLabels[i]);
+        const std::span<const double> list = timings.tests[i].samples.values();
         const std::vector<double>& expected = plainRules.samples[i];
         if (list.size() != expected.size() ||
             !std::equal(list.begin(), list.end(), expected.begin(), sameBits))
