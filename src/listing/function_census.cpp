@@ -4,7 +4,19 @@
 
 #include <optional>
 
-void FunctionCensus::everyLine(std::string_view line) {
+void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
+    // A file header is an instruction line by opsieve's rules
+    // ("k.o:     file format elf64-x86-64"): it ends the function before it
+    // and counts outside functions.
+    takeHeader(line);
+    if (!rawBytes_)
+        rawBytes_ = ::showsRawBytes(line);
+    countMnemonic(instr, *simdInstr_, *current_);
+    if (isa_ != nullptr)
+        readIsa(line);
+}
+
+void FunctionCensus::takeHeader(std::string_view line) {
     // Instruction lines, relocations and gap markers start with white space,
     // the lines that end a function never: most lines stop here.
     if (line.empty() || line[0] == ' ' || line[0] == '\t')
@@ -25,14 +37,6 @@ void FunctionCensus::everyLine(std::string_view line) {
         members_.emplace_back(*name);
         endFunction();
     }
-}
-
-void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
-    if (!rawBytes_)
-        rawBytes_ = ::showsRawBytes(line);
-    countMnemonic(instr, *simdInstr_, *current_);
-    if (isa_ != nullptr)
-        readIsa(line);
 }
 
 void FunctionCensus::keepFunctionIsa() {

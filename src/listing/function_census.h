@@ -39,11 +39,11 @@ public:
     FunctionCensus(const FunctionCensus&) = delete;
     FunctionCensus& operator=(const FunctionCensus&) = delete;
 
-    // Every line: a header starts the next function, or ends the last one.
-    void everyLine(std::string_view line);
-    // An instruction line with its mnemonic (empty when it has none), right
-    // after everyLine has seen it.
+    // Each line of the listing in turn, as a scan hands it out
+    // (ListingScanner, takeListingLine): an instruction line with its
+    // mnemonic (empty when it has none), or another line.
     void instructionLine(std::string_view line, std::string_view instr);
+    void otherLine(std::string_view line) { takeHeader(line); }
 
     const std::vector<FunctionRow>& rows() const { return rows_; }
     const std::vector<std::string>& members() const { return members_; }
@@ -62,6 +62,8 @@ public:
     bool showsRawBytes() const { return rawBytes_; }
 
 private:
+    // A header starts the next function, or ends the last one.
+    void takeHeader(std::string_view line);
     void endFunction() {
         current_ = &outside_;
         keepFunctionIsa();
