@@ -83,7 +83,9 @@ private:
     // functions before it, kept as their extensions present only: a
     // function needs a few, and a listing has thousands of functions.
     struct IsaCell {
-        Extension extension;  // none: the unknown mnemonics; count: the tzcnt ones
+        enum class Counts : std::uint8_t { extension, unknownMnemonics, tzcnt };
+        Counts counts;        // what the cell counts
+        Extension extension;  // with Counts::extension: which one
         std::int64_t count;
     };
     IsaCounts functionIsa_;
