@@ -89,8 +89,7 @@ inline bool isRawByteAt(std::string_view line, std::size_t pos) {
 // A line of raw bytes alone (a long instruction's continuation) ends there.
 inline std::size_t instructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
-    if (colonEnd == std::string_view::npos || colonEnd == line.size() ||
-        !isBlank(line[colonEnd]))
+    if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
     std::size_t pos = skipBlanks(line, colonEnd);
     // objdump ends the raw bytes with a tab: the instruction follows it
@@ -129,7 +128,8 @@ inline std::optional<FunctionHeader> functionHeader(std::string_view line) {
     if (digits == 0 || line.size() < digits + 4 || line.substr(digits, 2) != " <" ||
         !line.ends_with(">:"))
         return std::nullopt;
-    return FunctionHeader{line.substr(0, digits), line.substr(digits + 2, line.size() - digits - 4)};
+    return FunctionHeader{line.substr(0, digits),
+                          line.substr(digits + 2, line.size() - digits - 4)};
 }
 
 // "Disassembly of section .text:".
@@ -146,9 +146,8 @@ inline std::optional<std::string_view> fileHeaderName(std::string_view line) {
     if (at == std::string_view::npos || at == 0)
         return std::nullopt;
     const std::string_view format = line.substr(at + marker.size());
-    const bool oneWord = std::ranges::none_of(format, [](char c) {
-        return isBlank(c) || c == '\r' || c == '<' || c == '>';
-    });
+    const bool oneWord = std::ranges::none_of(
+        format, [](char c) { return isBlank(c) || c == '\r' || c == '<' || c == '>'; });
     if (format.empty() || !oneWord)
         return std::nullopt;
     return line.substr(0, at);

@@ -125,7 +125,8 @@ enum class MaskedFilter { instruction, other, undecided };
 // begins or ends, or a field reaches past the 64 bytes.
 inline MaskedFilter filterFromMasks(std::uint64_t space, std::uint64_t colon, std::uint64_t high,
                                     std::size_t size) {
-    const MaskedFilter lineEnds = size <= windowSize ? MaskedFilter::other : MaskedFilter::undecided;
+    const MaskedFilter lineEnds =
+        size <= windowSize ? MaskedFilter::other : MaskedFilter::undecided;
     const std::uint64_t nonSpace = ~space & bitsBelow(size);
     if (nonSpace == 0)
         return lineEnds;
@@ -149,8 +150,7 @@ inline MaskedFilter filterFromMasks(std::uint64_t space, std::uint64_t colon, st
 
 // The same for the line at `pos` of the block, read in the block's masks;
 // what they leave undecided goes to the plain rule.
-inline bool isInstructionLineAt(const ListingMasks& masks, std::string_view line,
-                                std::size_t pos) {
+inline bool isInstructionLineAt(const ListingMasks& masks, std::string_view line, std::size_t pos) {
     const std::size_t size = line.size();
     const MaskedFilter filter = filterFromMasks(masks.bits(ListingClasses::space, pos, size),
                                                 masks.bits(ListingClasses::colon, pos, size),
@@ -212,8 +212,10 @@ inline std::string_view firstMnemonic(std::string_view line) {
 // non-word byte as a line's start does.
 inline std::string_view mnemonicAt(const ListingMasks& masks, std::string_view line,
                                    std::size_t pos) {
-    constexpr unsigned lastBit = windowSize - 1;  // the bit of a window's last byte
-    bool wordBefore = false;  // the byte before the window is a word character
+    // The bit of a window's last byte.
+    constexpr unsigned lastBit = windowSize - 1;
+    // Whether the byte before the window is a word character.
+    bool wordBefore = false;
     for (std::size_t base = 0; base < line.size(); base += windowSize) {
         const std::size_t left = line.size() - base;
         const std::uint64_t lower = masks.bits(ListingClasses::lower, pos + base, left);

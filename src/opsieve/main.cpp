@@ -2,9 +2,9 @@
 // objdump printed, and all mnemonics, tracing each counted line on standard
 // error, and reports both counts.
 
-#include "listing_lines.h"
 #include "frame.h"
 #include "line_reader.h"
+#include "listing_lines.h"
 #include "output.h"
 
 #include <string>
