@@ -80,8 +80,9 @@ private:
     Census* current_ = &outside_;  // the census the next instruction line goes to
     bool rawBytes_ = false;
     // The counts of the function being read, dense, and those of the
-    // functions before it, kept as their extensions present only: a
-    // function needs a few, and a listing has thousands of functions.
+    // functions before it, kept as the counts they have only, a cell each:
+    // a function needs a few extensions, and a listing has thousands of
+    // functions.
     struct IsaCell {
         enum class Counts : std::uint8_t { extension, unknownMnemonics, tzcnt };
         Counts counts;        // what the cell counts
