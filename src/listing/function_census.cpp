@@ -19,7 +19,7 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
 void FunctionCensus::takeHeader(std::string_view line) {
     // Instruction lines, relocations and gap markers start with white space,
     // the lines that end a function never: most lines stop here.
-    if (line.empty() || line[0] == ' ' || line[0] == '\t')
+    if (line.empty() || isBlank(line[0]))
         return;
     if (std::optional<FunctionHeader> header = functionHeader(line)) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
