@@ -4,10 +4,22 @@
 
 #include <optional>
 
-void FunctionCensus::everyLine(std::string_view line) {
+void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
+    // A file header is an instruction line by opsieve's rules
+    // ("k.o:     file format elf64-x86-64"): it ends the function before it
+    // and counts outside functions.
+    takeHeader(line);
+    if (!rawBytes_)
+        rawBytes_ = ::showsRawBytes(line);
+    countMnemonic(instr, *simdInstr_, *current_);
+    if (isa_ != nullptr)
+        readIsa(line);
+}
+
+void FunctionCensus::takeHeader(std::string_view line) {
     // Instruction lines, relocations and gap markers start with white space,
     // the lines that end a function never: most lines stop here.
-    if (line.empty() || line[0] == ' ' || line[0] == '\t')
+    if (line.empty() || isBlank(line[0]))
         return;
     if (std::optional<FunctionHeader> header = functionHeader(line)) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;
@@ -27,24 +39,18 @@ void FunctionCensus::everyLine(std::string_view line) {
     }
 }
 
-void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
-    if (!rawBytes_)
-        rawBytes_ = ::showsRawBytes(line);
-    countMnemonic(instr, *simdInstr_, *current_);
-    if (isa_ != nullptr)
-        readIsa(line);
-}
-
 void FunctionCensus::keepFunctionIsa() {
     if (!functionIsaPending_)
         return;
+    using enum IsaCell::Counts;
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (functionIsa_.perExtension[i] > 0)
-            isaCells_.push_back({static_cast<Extension>(i), functionIsa_.perExtension[i]});
+            isaCells_.push_back(
+                {extension, static_cast<Extension>(i), functionIsa_.perExtension[i]});
     if (functionIsa_.unknown > 0)
-        isaCells_.push_back({Extension::none, functionIsa_.unknown});
+        isaCells_.push_back({unknownMnemonics, Extension::none, functionIsa_.unknown});
     if (functionIsa_.tzcnt > 0)
-        isaCells_.push_back({Extension::count, functionIsa_.tzcnt});
+        isaCells_.push_back({tzcnt, Extension::none, functionIsa_.tzcnt});
     functionIsa_ = {};
     functionIsaPending_ = false;
 }
@@ -55,12 +61,18 @@ IsaCounts FunctionCensus::isaOf(std::size_t row) const {
     IsaCounts counts;
     const std::size_t end = row + 1 < isaStart_.size() ? isaStart_[row + 1] : isaCells_.size();
     for (std::size_t c = isaStart_.at(row); c < end; ++c) {
-        if (isaCells_[c].extension == Extension::none)
-            counts.unknown = isaCells_[c].count;
-        else if (isaCells_[c].extension == Extension::count)
-            counts.tzcnt = isaCells_[c].count;
-        else
-            counts.perExtension[indexOf(isaCells_[c].extension)] = isaCells_[c].count;
+        const IsaCell& cell = isaCells_[c];
+        switch (cell.counts) {
+        case IsaCell::Counts::extension:
+            counts.perExtension[indexOf(cell.extension)] = cell.count;
+            break;
+        case IsaCell::Counts::unknownMnemonics:
+            counts.unknown = cell.count;
+            break;
+        case IsaCell::Counts::tzcnt:
+            counts.tzcnt = cell.count;
+            break;
+        }
     }
     return counts;
 }

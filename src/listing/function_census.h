@@ -39,11 +39,11 @@ public:
     FunctionCensus(const FunctionCensus&) = delete;
     FunctionCensus& operator=(const FunctionCensus&) = delete;
 
-    // Every line: a header starts the next function, or ends the last one.
-    void everyLine(std::string_view line);
-    // An instruction line with its mnemonic (empty when it has none), right
-    // after everyLine has seen it.
+    // Each line of the listing in turn, as a scan hands it out
+    // (ListingScanner, takeListingLine): an instruction line with its
+    // mnemonic (empty when it has none), or another line.
     void instructionLine(std::string_view line, std::string_view instr);
+    void otherLine(std::string_view line) { takeHeader(line); }
 
     const std::vector<FunctionRow>& rows() const { return rows_; }
     const std::vector<std::string>& members() const { return members_; }
@@ -62,6 +62,8 @@ public:
     bool showsRawBytes() const { return rawBytes_; }
 
 private:
+    // A header starts the next function, or ends the last one.
+    void takeHeader(std::string_view line);
     void endFunction() {
         current_ = &outside_;
         keepFunctionIsa();
@@ -78,10 +80,13 @@ private:
     Census* current_ = &outside_;  // the census the next instruction line goes to
     bool rawBytes_ = false;
     // The counts of the function being read, dense, and those of the
-    // functions before it, kept as their extensions present only: a
-    // function needs a few, and a listing has thousands of functions.
+    // functions before it, kept as the counts they have only, a cell each:
+    // a function needs a few extensions, and a listing has thousands of
+    // functions.
     struct IsaCell {
-        Extension extension;  // none: the unknown mnemonics; count: the tzcnt ones
+        enum class Counts : std::uint8_t { extension, unknownMnemonics, tzcnt };
+        Counts counts;        // what the cell counts
+        Extension extension;  // with Counts::extension: which one
         std::int64_t count;
     };
     IsaCounts functionIsa_;

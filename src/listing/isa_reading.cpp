@@ -1,46 +1,35 @@
 #include "isa_reading.h"
 
+#include "listing_layout.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
 namespace {
 
-// What a byte is to the line's columns, looked up: one load in place of
-// the comparisons, on the bytes of every address and raw byte (the reading
-// of a large listing 1.21 times as fast, bench/RESULTS.md).
-enum : unsigned char { blankByte = 1, hexByte = 2 };
-
-constexpr std::array<unsigned char, 256> byteKinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    kinds[' '] = kinds['\t'] = blankByte;
-    for (int c = '0'; c <= '9'; ++c)
-        kinds[c] = hexByte;
-    for (int c = 'a'; c <= 'f'; ++c)
-        kinds[c] = hexByte;
-    return kinds;
-}();
-
-bool isBlank(char c) {
-    return byteKinds[static_cast<unsigned char>(c)] == blankByte;
-}
-
-bool isHexDigit(char c) {
-    return byteKinds[static_cast<unsigned char>(c)] == hexByte;
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isWordByte(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// Byte by byte: mnemonics and operand words are short, and a call of
+// memcmp costs more.
+bool sameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return x == y; });
 }
 
-std::size_t skipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    return pos;
+bool beginsWith(std::string_view word, std::string_view start) {
+    return sameBytes(word.substr(0, start.size()), start);
+}
+
+// rex, rex.W, rex.WRXB, ...: a prefix that the table does not hold.
+bool isRexPrefix(std::string_view word) {
+    return beginsWith(word, "rex");
+}
+
+bool isWordByte(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // One word of the instruction column: its end, and the mnemonic in it with
@@ -69,35 +58,9 @@ Word wordAt(std::string_view text, std::size_t pos) {
     return {end, text.substr(pos, length), hash};
 }
 
-// The position after the address, its colon and the raw bytes, or npos when
-// the line does not start that way.
-std::size_t instructionStart(std::string_view line) {
-    std::size_t pos = skipBlanks(line, 0);
-    const std::size_t address = pos;
-    while (pos < line.size() && isHexDigit(line[pos]))
-        ++pos;
-    if (pos == address || pos + 1 >= line.size() || line[pos] != ':' || !isBlank(line[pos + 1]))
-        return std::string_view::npos;
-    pos = skipBlanks(line, pos + 1);
-    auto isByteAt = [&](std::size_t at) {
-        return at + 1 < line.size() && isHexDigit(line[at]) && isHexDigit(line[at + 1]) &&
-               (at + 2 == line.size() || isBlank(line[at + 2]));
-    };
-    // objdump ends the raw bytes with a tab: the instruction follows it
-    // (the reading 1.22 times as fast as with the bytes read one by one).
-    if (isByteAt(pos)) {
-        const std::size_t tab = line.find('\t', pos);
-        if (tab != std::string_view::npos)
-            return skipBlanks(line, tab);
-    }
-    while (isByteAt(pos))
-        pos = skipBlanks(line, pos + 2);
-    return pos;
-}
-
 // The number after a register's name ("xmm17" -> 17), or -1.
 int registerNumber(std::string_view word, std::string_view name) {
-    if (!word.starts_with(name) || word.size() == name.size() || word.size() > name.size() + 2)
+    if (!beginsWith(word, name) || word.size() == name.size() || word.size() > name.size() + 2)
         return -1;
     int n = 0;
     for (char c : word.substr(name.size())) {
@@ -231,10 +194,6 @@ ExtensionPair formNeeds(const IsaEntry& entry, IsaForm form, bool memory) {
     return entry.form(form);
 }
 
-}  // namespace
-
-namespace {
-
 // The entry of a word's mnemonic, and in `mnemonic` the word it is for.
 // objdump -M suffix marks the other encoding of a move or an operation
 // between registers with ".s" (movl.s, vmovdqa.s), the same instruction:
@@ -271,8 +230,8 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.pseudo = InstructionText::Pseudo::vex;
             else if (word == "{evex}")
                 text.pseudo = InstructionText::Pseudo::evex;
-        } else if (word.starts_with("rex")) {
-            lastPrefix = word;  // rex, rex.W, rex.WRXB, ...
+        } else if (isRexPrefix(word)) {
+            lastPrefix = word;
             lastPrefixEntry = nullptr;
         } else {
             // Relocation lines (R_X86_64_PLT32) are no instructions.
@@ -321,10 +280,7 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
         const IsaEntry& entry = isaEntries[slots_[slot] - 1];
-        // Byte by byte: mnemonics are short, and a call of memcmp costs more.
-        if (entry.mnemonic.size() == mnemonic.size() &&
-            std::equal(mnemonic.begin(), mnemonic.end(), entry.mnemonic.begin(),
-                       [](char a, char b) { return a == b; }))
+        if (sameBytes(entry.mnemonic, mnemonic))
             return &entry;
     }
     return nullptr;
@@ -361,7 +317,7 @@ IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
     IsaNeeds needs;
     const IsaEntry* entry = instruction.entry;
     if (entry == nullptr) {
-        needs.known = instruction.mnemonic.starts_with("rex");  // a rex prefix alone
+        needs.known = isRexPrefix(instruction.mnemonic);  // a rex prefix alone
         needs.extensions[0] = needs.known ? Extension::base : Extension::none;
         return needs;
     }

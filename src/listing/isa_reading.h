@@ -21,12 +21,11 @@ struct InstructionText {
 
 class IsaTable;
 
-// Reads `line` as an objdump instruction line: blanks, an address in
-// lowercase hexadecimal, a colon, white space, at times the raw bytes (two
-// hexadecimal digits and a blank each), then the instruction. A line of raw
-// bytes alone (a long instruction's continuation), a relocation line, a file
-// header and any other line give an empty mnemonic. With only prefixes on
-// the line, the last prefix is the mnemonic.
+// Reads `line` as an objdump instruction line: the instruction after the
+// address and the raw bytes (instructionStart, listing_layout.h). A line of
+// raw bytes alone (a long instruction's continuation), a relocation line, a
+// file header and any other line give an empty mnemonic. With only prefixes
+// on the line, the last prefix is the mnemonic.
 InstructionText readInstruction(std::string_view line, const IsaTable& table);
 
 // What an instruction needs: up to three extensions (a form's two and

@@ -1,13 +1,24 @@
 // opsieve: counts the SIMD mnemonics in a disassembly listing that GNU
 // objdump printed, and all mnemonics, tracing each counted line on standard
-// error.
+// error, and reports both counts.
 
 #include "input.h"
 #include "line_reader.h"
 #include "listing_lines.h"
 #include "output.h"
 
+#include <string>
 #include <unistd.h>
+
+namespace {
+
+// "The result is:\n<simd> SIMD instructions\n<total> Total instructions\n"
+std::string censusReport(const Census& census) {
+    return "The result is:\n" + std::to_string(census.simd) + " SIMD instructions\n" +
+           std::to_string(census.total) + " Total instructions\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Log log(STDERR_FILENO);

@@ -173,4 +173,53 @@ TEST(FunctionCensus, ReadsALineOfAnyLength) {
         EXPECT_EQ(result, expected);
 }
 
+// A function's ISA counts are kept compactly once the next header comes:
+// each row must give back what its own lines counted, the unknown mnemonics
+// and the tzcnt instructions apart from the extensions, whichever function
+// holds them, the last one included.
+TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
+    const SimdTable simdInstr = initSimdInstructions();
+    const IsaTable isa;
+    FunctionCensus functions(simdInstr, &isa);
+    const std::string listing = fileHeader +
+                                "0000000000000000 <ctz>:\n"
+                                "   0:\ttzcnt  %edi,%eax\n"
+                                "   4:\tfrob   %rax\n"
+                                "   6:\tfrob   %rcx\n"
+                                "   8:\tret\n"
+                                "0000000000000010 <bits>:\n"
+                                "  10:\tandn   %edx,%esi,%eax\n"
+                                "  15:\ttzcnt  %edi,%eax\n"
+                                "  19:\tvpaddd %ymm1,%ymm2,%ymm3\n"
+                                "Disassembly of section .text.cold:\n"
+                                "  20:\t(bad)\n"
+                                "0000000000000030 <last>:\n"
+                                "  30:\tfrob   %rax\n"
+                                "  32:\ttzcnt  %edi,%eax\n";
+    ListingScanner().scanLines(listing, functions);
+    ASSERT_EQ(functions.rows().size(), 3u);
+    struct Expected {
+        std::int64_t unknown, tzcnt, bmi1;
+        std::string levelText, extensionsText;
+    };
+    const Expected expected[] = {
+        {2, 1, 1, "v1", "base 1, BMI1 1, unknown 2"},
+        {0, 1, 2, "v3", "BMI1 2, AVX2 1"},
+        {1, 1, 1, "v1", "BMI1 1, unknown 1"},
+    };
+    for (std::size_t row = 0; row < 3; ++row) {
+        const IsaCounts counts = functions.isaOf(row);
+        EXPECT_EQ(counts.unknown, expected[row].unknown) << functions.rows()[row].name;
+        EXPECT_EQ(counts.tzcnt, expected[row].tzcnt) << functions.rows()[row].name;
+        EXPECT_EQ(counts.perExtension[indexOf(Extension::bmi1)], expected[row].bmi1)
+            << functions.rows()[row].name;
+        EXPECT_EQ(counts.levelText(), expected[row].levelText) << functions.rows()[row].name;
+        EXPECT_EQ(counts.extensionsText(", ", " "), expected[row].extensionsText)
+            << functions.rows()[row].name;
+    }
+    // The section heading ended <bits>: its (bad) counts outside functions.
+    EXPECT_EQ(functions.isaOutside().unknown, 1);
+    EXPECT_EQ(functions.unknownMnemonics(), (std::vector<std::string>{"frob", "(bad)"}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The lines that start and end functions, and the raw-bytes column, as
-// objdump prints them and as other lines that come close look.
+// The lines that start and end functions, the raw-bytes column and where
+// an instruction starts, as objdump prints them and as other lines that come
+// close look.
 
 #include "listing_layout.h"
 
@@ -88,6 +89,42 @@ TEST(ListingLayout, FileHeaders) {
         ASSERT_EQ(got.has_value(), name.has_value()) << line;
         if (got) {
             EXPECT_EQ(*got, *name) << line;
+        }
+    }
+}
+
+// Where the instruction starts: the text after that position, or no
+// instruction column at all.
+TEST(ListingLayout, InstructionStart) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"  401000:\tf3 0f 1e fa          \tendbr64", "endbr64"},
+        {"  401004:\tsub    $0x8,%rsp", "sub    $0x8,%rsp"},
+        {"  401000:\tfa                   \tcli", "cli"},
+        // blanks where objdump writes tabs: the bytes are read one by one
+        {"  401014:   c5 d5 db f4            vpand  %ymm4,%ymm5,%ymm6", "vpand  %ymm4,%ymm5,%ymm6"},
+        {"\t401000: 90 nop", "nop"},
+        // "add" is no byte: two hexadecimal letters, then a third
+        {"  401000:\tadd    %eax,%eax", "add    %eax,%eax"},
+        {"   0:\td503201f \tnop", "d503201f \tnop"},
+        // a continuation line holds raw bytes alone
+        {"  401029:\t00 00 00 ", ""},
+        {"  401029:\t00 00 00", ""},
+        {"  401000:\t", ""},
+        // no address, or no blank after its colon
+        {"  401000:", std::nullopt},
+        {"  401000:nop", std::nullopt},
+        {"  40100G:\tret", std::nullopt},
+        {"  :\tret", std::nullopt},
+        {"0000000000401000 <kernel>:", std::nullopt},
+        {"Disassembly of section .text:", std::nullopt},
+        {"\t...", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [line, instruction] : cases) {
+        const std::size_t start = instructionStart(line);
+        ASSERT_EQ(start != std::string::npos, instruction.has_value()) << line;
+        if (instruction) {
+            EXPECT_EQ(line.substr(start), *instruction) << line;
         }
     }
 }

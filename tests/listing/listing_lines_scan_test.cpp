@@ -4,7 +4,7 @@
 #include "block_lines.h"
 #include "listing_lines.h"
 #include "random_pieces.h"
-#include "scan_support.h"
+#include "listing_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(ListingClasses, EveryClassifierAgreesWithThePlainTwin) {
 }
 
 // The lines of a block as the line reader would hand them out one by one.
-Outcome linesOneByOne(const std::string& block) {
+ListingOutcome linesOneByOne(const std::string& block) {
     static const SimdTable simdInstr = initSimdInstructions();
     CapturedLog captured;
     Census census;
@@ -32,9 +32,9 @@ Outcome linesOneByOne(const std::string& block) {
 }
 
 void expectSameOutcome(const std::string& block) {
-    const Outcome expected = linesOneByOne(block);
-    for (const auto& variant : variants()) {
-        const Outcome got = asOneBlock(block, variant.classify);
+    const ListingOutcome expected = linesOneByOne(block);
+    for (const auto& variant : listingScanClassifiers()) {
+        const ListingOutcome got = outcomeOfBlock(block, variant.classify);
         ASSERT_EQ(got.simd, expected.simd) << variant.name << testing::PrintToString(block);
         ASSERT_EQ(got.total, expected.total) << variant.name << testing::PrintToString(block);
         ASSERT_EQ(got.log, expected.log) << variant.name << testing::PrintToString(block);
@@ -70,9 +70,9 @@ TEST(ListingScanner, StopsAtTheEndOfTheBlockWhateverFollowsInMemory) {
         const std::string last = "a:" + std::string(blanks, ' ') + "x";
         const std::string block = "  401000:\tnop\n" + last;
         const std::string buffer = block + "y\n";
-        for (const auto& variant : variants()) {
-            const Outcome got =
-                asOneBlock(std::string_view(buffer).substr(0, block.size()), variant.classify);
+        for (const auto& variant : listingScanClassifiers()) {
+            const ListingOutcome got =
+                outcomeOfBlock(std::string_view(buffer).substr(0, block.size()), variant.classify);
             EXPECT_EQ(got.total, 1) << variant.name << testing::PrintToString(last);
             EXPECT_EQ(got.log, (std::vector<std::string>{"  401000:\tnop", "nop", last}))
                 << variant.name;

@@ -1,6 +1,6 @@
 #include "listing_lines.h"
 #include "random_pieces.h"
-#include "scan_support.h"
+#include "listing_scan.h"
 #include "utf8.h"
 
 #include <gtest/gtest.h>
@@ -172,8 +172,8 @@ TEST(FirstMnemonic, ClassifiesTheBytesAtTheBordersOfTheWordRanges) {
             std::string line = "1:" + std::string(blanks, ' ') + piece.line;
             EXPECT_EQ(firstMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
             EXPECT_EQ(referenceMnemonic(line), piece.mnemonic) << testing::PrintToString(line);
-            for (const auto& variant : variants()) {
-                const std::vector<std::string> log = asOneBlock(line, variant.classify).log;
+            for (const auto& variant : listingScanClassifiers()) {
+                const std::vector<std::string> log = outcomeOfBlock(line, variant.classify).log;
                 ASSERT_EQ(log.size(), 2u) << variant.name << testing::PrintToString(line);
                 EXPECT_EQ(log[1], piece.mnemonic) << variant.name << testing::PrintToString(line);
             }

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the tests of the mask scan share: the classifier variants, a log kept
-// in memory, and a census run over a block of lines.
+// What the tests of opsieve's rules for listing lines share: the classifiers
+// a scan may take, and opsieve's census of a block of lines through the scan,
+// with what it logged.
 
 #include "captured_log.h"
-#include "listing_lines.h"
 #include "classifier_variants.h"
+#include "listing_lines.h"
 #include "simd_instructions.h"
 
 #include <cstdint>
@@ -13,19 +14,19 @@
 #include <string_view>
 #include <vector>
 
-inline const std::vector<NamedClassifier<ListingClasses>>& variants() {
+inline const std::vector<NamedClassifier<ListingClasses>>& listingScanClassifiers() {
     static const std::vector<NamedClassifier<ListingClasses>> here =
         scanClassifiers<ListingClasses>();
     return here;
 }
 
-struct Outcome {
+struct ListingOutcome {
     std::int64_t simd;
     std::int64_t total;
     std::vector<std::string> log;
 };
 
-inline Outcome asOneBlock(std::string_view block, Classifier<ListingClasses> classify) {
+inline ListingOutcome outcomeOfBlock(std::string_view block, Classifier<ListingClasses> classify) {
     static const SimdTable simdInstr = initSimdInstructions();
     CapturedLog captured;
     Census census;
