@@ -4,8 +4,8 @@
 // against its plain twin, each over the same page-cached file, read as the
 // tools read it (LineReader::nextLines) and handed to the same rules, with
 // the log on the null device. A pass is one such run without the process
-// around it; the small job output, which takes some 50 µs, is passed over
-// many times per timing. Times are the thread's processor time, user and
+// around it; the small job output is passed over 1,000 times per timing, so
+// that a timing is long beside the clock's resolution. Times are the thread's processor time, user and
 // system. The code and its twin run in turn, ROUNDS times
 // (default 15), the first of them alternating; the ratio is the median
 // over the rounds of the twin's time over the code's, so that a change in
@@ -344,8 +344,7 @@ int main(int argc, char** argv) {
     const int rounds = argc == 5 ? std::atoi(argv[4]) : 15;
     if (rounds < 1)
         fail("ROUNDS must be 1 or more");
-    // The small job output: passes of some 10 ms.
-    const int smallRepeat = 200;
+    const int smallRepeat = 1000;
     const std::string listingName = baseName(listing);
     const std::string jobName = baseName(job);
     const std::string smallName = baseName(smallJob) + ", " + std::to_string(smallRepeat) + " times";
