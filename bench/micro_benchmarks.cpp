@@ -3,6 +3,7 @@
 //
 //     build/bench/micro_benchmarks [--benchmark_filter=REGEX]
 
+#include "isa_reading.h"
 #include "job_lines.h"
 #include "job_values.h"
 #include "listing_lines.h"
@@ -129,6 +130,33 @@ void BM_listingScanner(benchmark::State& state) {
     ::close(null);
 }
 BENCHMARK(BM_listingScanner)->DenseRange(0, 3);
+
+// opsieve-functions --isa's reading of a line: its instruction, looked up
+// in the table of mnemonics.
+void BM_readInstruction(benchmark::State& state) {
+    const IsaTable table;
+    overLines(state, listing(), [&](std::string_view line) {
+        benchmark::DoNotOptimize(readInstruction(line, table));
+    });
+}
+BENCHMARK(BM_readInstruction);
+
+// What each instruction needs: 0 isaNeeds, which reads the operands only
+// for a mnemonic of several forms; 1 its plain twin, which reads them for
+// every mnemonic.
+void BM_isaNeeds(benchmark::State& state) {
+    const IsaTable table;
+    std::vector<InstructionText> instructions;
+    for (const std::string& line : listing())
+        if (InstructionText text = readInstruction(line, table); !text.mnemonic.empty())
+            instructions.push_back(text);
+    IsaNeeds (*needsOf)(const InstructionText&) = state.range(0) == 0 ? isaNeeds : isaNeedsOfOperands;
+    for (auto _ : state)
+        for (const InstructionText& instruction : instructions)
+            benchmark::DoNotOptimize(needsOf(instruction));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(instructions.size()));
+}
+BENCHMARK(BM_isaNeeds)->DenseRange(0, 1);
 
 // lapstat's handler over job output, the log on the null device.
 void BM_handleBenchmarkLine(benchmark::State& state) {

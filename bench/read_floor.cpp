@@ -10,12 +10,20 @@
 // or a line over the limit, as the tools do. The rule is LineReader::fetch's
 // (line_reader.cpp), written out here so that nothing else runs: a change
 // there is made here too.
+//
+// Built with LOOK_AT_PROCESSOR, it first looks whether the processor runs
+// AVX2, as a tool that picks an AVX2 classifier does: bench/run times what
+// that look costs at start.
 
 #include "input.h"
 #include "line_reader.h"
 #include "log.h"
 
 #include "system_error_text.h"
+
+#if defined(LOOK_AT_PROCESSOR)
+#include "classifier_choice.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +35,10 @@ int main(int argc, char** argv) {
     Log log(STDERR_FILENO);
     const char* path = checkArguments(argc, argv, log, "usage: read_floor FILE");
     int fd = openInput(path, log);
+#if defined(LOOK_AT_PROCESSOR)
+    volatile bool hasAvx2 = processorHasAvx2();  // kept, so that the look is made
+    static_cast<void>(hasAvx2);
+#endif
 
     std::size_t size = LineReader::firstBufferSize;
     auto buffer = std::make_unique<char[]>(size);
