@@ -10,20 +10,21 @@
 // (default 15), the first of them alternating; the ratio is the median
 // over the rounds of the twin's time over the code's, so that a change in
 // the machine's load touches both sides of a round alike. Every pass of a
-// twin must give the code's answer (the counts, the sums bit for bit, the
-// rank tests); otherwise the program says so and ends with status 1.
+// twin must give the code's answer (the counts, the sums bit for bit);
+// otherwise the program says so and ends with status 1.
 //
 // Prints a Markdown table; bench/run runs it on its inputs.
 
+#include "block_lines.h"
 #include "classifier_choice.h"
-#include "comparison.h"
 #include "isa_counts.h"
 #include "isa_reading.h"
 #include "job_lines.h"
-#include "job_reading.h"
+#include "job_values.h"
 #include "line_reader.h"
 #include "listing_lines.h"
 #include "log.h"
+#include "number_text.h"
 #include "plain_classifier.h"
 #include "simd_instructions.h"
 
@@ -32,8 +33,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <time.h>
@@ -94,10 +93,9 @@ Pass listingScan(const std::string& path, Classifier<ListingClasses> classify) {
     return [path, classify] {
         const SimdTable table = initSimdInstructions();
         Census census;
+        TracedCensus traced(table, census, nullLog());
         ListingScanner scanner(classify);
-        forEachBlock(path, [&](std::string_view lines) {
-            scanner.handleLines(lines, table, census, nullLog());
-        });
+        forEachBlock(path, [&](std::string_view lines) { scanner.scanLines(lines, traced); });
         return censusAnswer(census);
     };
 }
@@ -108,7 +106,7 @@ class CensusIn {
 public:
     explicit CensusIn(const Set& set) : set_(set) {}
 
-    void everyLine(std::string_view /*line*/) {}
+    void otherLine(std::string_view /*line*/) {}
     void instructionLine(std::string_view /*line*/, std::string_view mnemonic) {
         if (mnemonic.empty())
             return;
@@ -160,99 +158,51 @@ std::string timingsAnswer(const Timings& timings) {
         std::snprintf(text, sizeof text, " %a/%zu", test.sum, test.samples.size());
         answer += text;
     }
-    std::vector<std::string> others;
-    for (const auto& [label, sum] : timings.otherSums) {
-        std::snprintf(text, sizeof text, " %a", sum);
-        others.push_back(label + text);
-    }
-    std::ranges::sort(others);
-    for (const std::string& other : others)
-        answer += "; " + other;
     return answer;
 }
 
-// Hands a file's lines to a handler of `Timings` made by `makeHandler`
-// through a scanner made with `classify`; `repeat` times over.
-template <class Handler>
+// Hands a file's lines to lapstat's line handler through a scanner made
+// with `classify`; `repeat` times over.
 Pass jobScan(const std::string& path, Classifier<BenchmarkClasses> classify, int repeat = 1) {
     return [path, classify, repeat] {
         std::string answer;
         for (int r = 0; r < repeat; ++r) {
             Timings timings;
-            Handler handler(timings, nullLog());
+            BenchmarkLineHandler handler(timings, nullLog());
             BenchmarkScanner scanner(classify);
-            forEachBlock(path, [&](std::string_view lines) { scanner.handleLines(lines, handler); });
+            forEachBlock(path, [&](std::string_view lines) { scanner.scanLines(lines, handler); });
             answer = timingsAnswer(timings);
         }
         return answer;
     };
 }
 
-// lapstat's line handler with the rules of its value lines copied here, so
-// that one shortcut can be left out or added: `exactDigits`, a digits-only
-// number read on the way, as the handler does (else parseNumber for every
-// value), and `indexKept`, the label's index among the known ones kept from
-// the label line (else looked up for each value, as the handler does). The
-// job outputs here have no number that does not parse, whose log line the
-// copy leaves out.
-template <bool exactDigits, bool indexKept>
-class ValuesTakenHere {
-public:
-    ValuesTakenHere(Timings& timings, Log& log) : timings_(timings), handler_(timings, log) {}
-
-    void handleLine(std::string_view line) { handleLine(line, classifyLine(line)); }
-    void handleLine(std::string_view line, LineKind kind) {
-        if (kind != LineKind::valueLine) {
-            handler_.handleLine(line, kind);
-            if (indexKept && kind == LineKind::withColon)
-                known_ = knownTestIndex(handler_.currentLabel());
-            return;
-        }
-        const std::size_t known = indexKept ? known_ : knownTestIndex(handler_.currentLabel());
-        const NumberText number = numberText(line);
-        if (exactDigits && number.exactValue) {
-            timings_.addValue(known, handler_.currentLabel(), *number.exactValue);
-            return;
-        }
-        const ParsedNumber parsed = parseNumber(number.text);
-        if (parsed.ok())
-            timings_.addValue(known, handler_.currentLabel(), parsed.value);
-        else
-            timings_.countRejected(known);
-    }
-
-private:
-    Timings& timings_;
-    BenchmarkLineHandler handler_;
-    std::size_t known_ = knownTestIndex("none");
-};
-
-// lapstat-compare's comparison of a job output with itself, test by test,
-// on copies of its values; `inputOrder` hands the rank test the values in
-// input order, where compareTest hands it them sorted.
-Pass rankTests(const std::shared_ptr<JobValues>& job, bool inputOrder) {
-    return [job, inputOrder] {
-        std::string answer;
-        for (std::size_t k = 0; k < knownTestCount; ++k) {
-            const std::span<const double> values = job->values(k);
-            std::vector<double> before(values.begin(), values.end());
-            std::vector<double> after = before;
-            RankTest rank{};
-            if (!inputOrder) {
-                rank = compareTest(before, after, 0.05).rank;
-            } else {
-                const WelchTest t = welch(before, after);
-                const TestSummary b = summarise(before, 0.05);
-                const TestSummary a = summarise(after, 0.05);
-                rank = mannWhitney(values, values);
-                if (t.df < 0 || b.n != a.n)
-                    fail("the comparison of a file with itself went wrong");
+// The numbers of a job output's value lines, each read as lapstat's line
+// handler reads it: `exactDigits`, a digits-only number taken on the way
+// (numberText's exactValue, else parseNumber), or parseNumber for every
+// value. The sum of the values, bit for bit, is the answer.
+Pass valueNumbers(const std::string& path, bool exactDigits) {
+    return [path, exactDigits] {
+        double sum = 0.0;
+        std::size_t values = 0;
+        forEachBlock(path, [&](std::string_view block) {
+            for (BlockLines lines(block); !lines.done();) {
+                const std::string_view line = lines.next().text;
+                if (classifyLine(line) != LineKind::valueLine)
+                    continue;
+                const NumberText number = numberText(line);
+                if (exactDigits && number.exactValue) {
+                    sum += *number.exactValue;
+                } else {
+                    const ParsedNumber parsed = parseNumber(number.text);
+                    sum += parsed.ok() ? parsed.value : 0.0;
+                }
+                ++values;
             }
-            char text[64];
-            std::snprintf(text, sizeof text, " %a %a", rank.u, rank.p);
-            answer += text;
-        }
-        return answer;
+        });
+        char text[64];
+        std::snprintf(text, sizeof text, "%zu values, sum %a", values, sum);
+        return std::string(text);
     };
 }
 
@@ -384,40 +334,24 @@ int main(int argc, char** argv) {
         for (const auto& [path, name, repeat] :
              {std::tuple(job, jobName, 1), std::tuple(smallJob, smallName, smallRepeat)})
             comparisons.push_back({"lapstat's block scan, SSE2", "the plain rules alone (no classifier)",
-                                   name, jobScan<BenchmarkLineHandler>(path, jobClassifier, repeat),
-                                   jobScan<BenchmarkLineHandler>(path, nullptr, repeat), repeat});
+                                   name, jobScan(path, jobClassifier, repeat),
+                                   jobScan(path, nullptr, repeat), repeat});
 #if defined(__x86_64__)
     if (avx2)
         for (const auto& [path, name, repeat] :
              {std::tuple(job, jobName, 1), std::tuple(smallJob, smallName, smallRepeat)})
             comparisons.push_back(
                 {"lapstat's SSE2 classifier", "an AVX2 classifier of its classes (in bench/ only)", name,
-                 jobScan<BenchmarkLineHandler>(path, classifyBytesSse2<BenchmarkClasses>, repeat),
-                 jobScan<BenchmarkLineHandler>(path, classifyBytesAvx2<BenchmarkClasses>, repeat),
+                 jobScan(path, classifyBytesSse2<BenchmarkClasses>, repeat),
+                 jobScan(path, classifyBytesAvx2<BenchmarkClasses>, repeat),
                  repeat});
 #endif
     comparisons.push_back({"lapstat on other processors: the plain rules alone",
                            "the block scan, masks made byte by byte", jobName,
-                           jobScan<BenchmarkLineHandler>(job, nullptr),
-                           jobScan<BenchmarkLineHandler>(job, classifyBytesPlain<BenchmarkClasses>)});
-    // The value rules copied here, with and without each shortcut; the
-    // last row is what the copy itself costs.
-    using CopiedRules = ValuesTakenHere<true, false>;
-    comparisons.push_back({"lapstat's value lines (rules copied in bench/): digits-only numbers read on the way",
-                           "parseNumber for every value", jobName,
-                           jobScan<CopiedRules>(job, jobClassifier),
-                           jobScan<ValuesTakenHere<false, false>>(job, jobClassifier)});
-    comparisons.push_back({"lapstat's value lines (rules copied in bench/): the label looked up for each value",
-                           "its index kept from the label line", jobName,
-                           jobScan<CopiedRules>(job, jobClassifier),
-                           jobScan<ValuesTakenHere<true, true>>(job, jobClassifier)});
-    comparisons.push_back({"lapstat's line handler", "its value rules copied in bench/", jobName,
-                           jobScan<BenchmarkLineHandler>(job, jobClassifier),
-                           jobScan<CopiedRules>(job, jobClassifier)});
-    auto values = std::make_shared<JobValues>(readJob(job.c_str(), nullLog()));
-    comparisons.push_back({"lapstat-compare's rank test given the values sorted", "given them in input order",
-                           jobName + " against itself, after reading", rankTests(values, false),
-                           rankTests(values, true)});
+                           jobScan(job, nullptr), jobScan(job, classifyBytesPlain<BenchmarkClasses>)});
+    comparisons.push_back({"lapstat's value numbers: digits-only ones read on the way",
+                           "parseNumber for every value", jobName, valueNumbers(job, true),
+                           valueNumbers(job, false)});
 
     std::printf("| the code runs | its twin | input | code ms | twin ms | twin ÷ code |\n");
     std::printf("|---|---|---|---:|---:|---:|\n");
