@@ -38,9 +38,9 @@ std::vector<NamedClassifier<Classes>> classifiersHere() {
 // The vector classifier a run uses: the last of classifiersHere, or null on
 // processors other than x86-64, where the plain twin is all there is: masks
 // made byte by byte cost more than the plain rules they stand for (opsieve's
-// census 4.3 times, lapstat's 1.9 times as much in the micro-benchmarks of
-// bench/RESULTS.md, 2026-12-24), so a tool takes its lines by its plain rules
-// instead (block_masks.h).
+// census 3.16 times, lapstat's 1.22 times as much; bench/RESULTS.md,
+// 2026-12-31), so a tool takes its lines by its plain rules instead
+// (block_masks.h).
 template <class Classes>
 Classifier<Classes> vectorClassifier() {
     const std::vector<NamedClassifier<Classes>> here = classifiersHere<Classes>();

@@ -166,8 +166,7 @@ public:
     std::string_view currentLabel() const { return currentLabel_; }
 
 private:
-    // The label is looked up for each value: keeping its index from the
-    // label line gained 1 % (bench/RESULTS.md, 2026-12-25).
+    // The label is looked up for each value, among seven short texts.
     void takeValue(std::string_view localLine) {
         const std::size_t known = knownTestIndex(currentLabel_);
         const bool kept = known != knownTestCount;
@@ -206,9 +205,10 @@ struct BenchmarkClasses {
         return {b == '\n', b == ':'};
     }
 
-    // Not for two classes: AVX2 is no faster than SSE2 on job output
-    // (1.01), and the look at the processor costs 7 % of a run over a real
-    // job output of 30 kB (bench/RESULTS.md, 2026-12-24).
+    // Not for two classes: AVX2 is no faster than SSE2 on job output (SSE2
+    // takes 0.98 of its time), and the look at the processor adds 39 µs to
+    // a start, 2.6 % of a run over a real job output of 30 kB
+    // (bench/RESULTS.md, 2026-12-31).
     static constexpr bool avx2Pays = false;
 };
 
@@ -216,8 +216,8 @@ struct BenchmarkClasses {
 // them out: the same as BenchmarkLineHandler::handleLine on each line in
 // turn. The line feeds and colons of the block are found in one pass
 // (block_masks.h), so that a colon-free line costs nothing and a line's kind
-// is read at its colons, without a search: on x86-64, 1.43 times as fast as
-// the plain rules on job output (bench/RESULTS.md, 2026-12-24). A line of
+// is read at its colons, without a search: on x86-64, 1.42 times as fast as
+// the plain rules on job output (bench/RESULTS.md, 2026-12-31). A line of
 // 64 bytes or more, which no job output holds, goes to the plain rules whole.
 //
 // Each line goes to handler.handleLine(line, kind) where its kind is read at

@@ -68,7 +68,8 @@ ParsedNumber parseNumber(std::string_view text) {
     // and rounds it correctly, below the normal range to a subnormal or to
     // 0.0, and past the largest finite double to infinity. No locale is ever
     // set, so its decimal point is ".". (std::from_chars would need the
-    // maths library, whose loading costs a tenth of a millisecond at start.)
+    // maths library, whose loading adds 99 µs to a start; bench/RESULTS.md,
+    // 2026-12-31.)
     std::string terminated(text);
     double value = std::strtod(terminated.c_str(), nullptr);
     if (std::isinf(value))

@@ -16,8 +16,8 @@ constexpr bool isDigit(char c) {
 // below 10^15 < 2^53: it is a double itself, so it is bit for bit what
 // parseNumber gives for the text, and it is read on the way without it:
 // nearly every value line of a job output is such a text, and with the
-// general conversion for each a run over job output takes 1.47 times as long
-// (bench/RESULTS.md, 2026-12-24).
+// general conversion for each the numbers of a job output's value lines take
+// 1.60 times as long to read (bench/RESULTS.md, 2026-12-31).
 struct NumberText {
     std::string_view text;
     std::optional<double> exactValue;

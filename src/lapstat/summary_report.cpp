@@ -43,8 +43,8 @@ double calcStddev(const TestRecord& test) {
     // since the build tells the compiler that no code reads errno after a
     // maths call (-fno-math-errno). Otherwise std::sqrt would call the maths
     // library to set errno for a negative argument, and loading that library
-    // costs a tenth of a millisecond at start, a tenth of a run over a job
-    // output of tens of KB.
+    // adds 99 µs to a start, 6.6 % of a run over a real job output of 30 kB
+    // (bench/RESULTS.md, 2026-12-31).
     return std::sqrt(variance);
 }
 

@@ -297,7 +297,8 @@ bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
 
 IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
-    // not be read, which makes a listing's reading 2.0 times as fast.
+    // not be read, which makes the reading of a real library's listing 1.70
+    // times as fast (bench/RESULTS.md, 2026-12-31).
     if (instruction.entry != nullptr && has(*instruction.entry, IsaEntry::oneForm)) {
         const IsaEntry& entry = *instruction.entry;
         IsaNeeds needs;

@@ -26,8 +26,7 @@
 // ---- Bytes
 
 // What a byte is to the columns, looked up: one load in place of
-// the comparisons, on the bytes of every address and raw byte (the reading
-// of a large listing 1.21 times as fast, bench/RESULTS.md).
+// the comparisons, on the bytes of every address and raw byte.
 inline constexpr unsigned char blankByte = 1;
 inline constexpr unsigned char hexByte = 2;
 
@@ -92,8 +91,8 @@ inline std::size_t instructionStart(std::string_view line) {
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
     std::size_t pos = skipBlanks(line, colonEnd);
-    // objdump ends the raw bytes with a tab: the instruction follows it
-    // (the reading 1.22 times as fast as with the bytes read one by one).
+    // objdump ends the raw bytes with a tab: the instruction follows it,
+    // without a look at each byte.
     if (isRawByteAt(line, pos)) {
         const std::size_t tab = line.find('\t', pos);
         if (tab != std::string_view::npos)

@@ -92,8 +92,8 @@ struct ListingClasses {
         };
     }
 
-    // AVX2 is 1.24 times as fast as SSE2 on a large listing
-    // (bench/RESULTS.md, 2026-12-24).
+    // AVX2 is 1.14 times as fast as SSE2 over a real library's listing
+    // (bench/RESULTS.md, 2026-12-31).
     static constexpr bool avx2Pays = true;
 };
 
@@ -256,8 +256,8 @@ void takeListingLine(std::string_view line, Sink& sink) {
 // out: the same calls as takeListingLine on each line in turn. The bytes are
 // classified into bit masks once (block_masks.h), and each line's split,
 // filter and word scan are read from the masks, without a branch per byte or
-// per word: on x86-64, 1.71 times as fast as the plain rules alone
-// (bench/RESULTS.md, 2026-12-24).
+// per word: on x86-64, 1.94 times as fast as the plain rules alone over a
+// real library's listing (bench/RESULTS.md, 2026-12-31).
 // What the masks cannot decide goes to the plain rules: a byte >= 0x80
 // where a field may begin or end (it may be Unicode white space), fields
 // that reach past a line's first 64 bytes, a lowercase run that reaches past

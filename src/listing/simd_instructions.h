@@ -9,9 +9,9 @@
 // The set of SIMD mnemonics: a small open-addressing hash table with room for
 // all keys from the start. Lookups compare whole texts byte for byte. The
 // slots hold one-byte key numbers, sixteen times as many slots as keys, so
-// that a text that is no key almost always meets an empty slot at once: a
-// run over a large listing takes 1.40 times as long with a
-// std::unordered_set (bench/RESULTS.md, 2026-12-24).
+// that a text that is no key almost always meets an empty slot at once: the
+// census of a real library's listing takes 1.32 times as long with a
+// std::unordered_set (bench/RESULTS.md, 2026-12-31).
 class SimdTable {
 public:
     static constexpr std::size_t capacity = 255;
