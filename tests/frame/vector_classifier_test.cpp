@@ -2,7 +2,7 @@
 // past the end of the last window must be clear although the bytes the
 // kernel reads there are zero bytes.
 
-#include "classifier_variants.h"
+#include "classifiers_agree.h"
 #include "zero_byte_classes.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 
 #include "block_lines.h"
 #include "captured_log.h"
-#include "classifier_variants.h"
+#include "classifiers_agree.h"
 #include "job_pieces.h"
 #include "job_values.h"
 #include "plain_job_lines.h"

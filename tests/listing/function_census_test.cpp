@@ -2,7 +2,7 @@
 // opsieve's block scan with each classifier and through the plain rules
 // line by line: all must give the same rows.
 
-#include "classifier_variants.h"
+#include "classifier_choice.h"
 #include "function_census.h"
 #include "listing_lines.h"
 

@@ -4,6 +4,7 @@
 #include "block_lines.h"
 #include "listing_lines.h"
 #include "random_pieces.h"
+#include "classifiers_agree.h"
 #include "listing_scan.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // with what it logged.
 
 #include "captured_log.h"
-#include "classifier_variants.h"
+#include "classifier_choice.h"
 #include "listing_lines.h"
 #include "simd_instructions.h"
 
