@@ -347,6 +347,59 @@ TEST_F(BinutilsOpcodeTable, HasEveryOneOfItsSimdMnemonicsInTheTable) {
     EXPECT_GT(checked, 1500U) << "SIMD mnemonics of binutils";
 }
 
+// binutils' assembler takes a template's CPU flags as alternatives, one of
+// which is enough, unless AVX or AVX512F is among them (then every flag is
+// needed) and AVX512VL, needed besides either way (cpu_flags_match,
+// gas/config/tc-i386.c). Where the alternatives are two extensions, the
+// mnemonic needs the either-or extension of the two, never both.
+TEST_F(BinutilsOpcodeTable, NeedsOneOfTheAlternativesOfATemplate) {
+    const IsaTable table;
+    std::size_t checked = 0;
+    for (const auto& [mnemonic, entries] : byMnemonic_) {
+        const IsaEntry* entry = table.find(mnemonic);
+        if (entry == nullptr)
+            continue;
+        for (const OpcodeEntry& o : entries) {
+            std::set<std::string> flags = o.cpu;
+            for (const char* mode : {"64", "No64", "AVX512VL"})
+                flags.erase(mode);
+            if (o.cpu.contains("No64") || flags.size() < 2 || flags.contains("AVX") ||
+                flags.contains("AVX512F"))
+                continue;
+            std::set<Extension> alternatives;
+            for (std::size_t i = 1; i < extensionCount; ++i) {
+                const auto e = static_cast<Extension>(i);
+                for (const std::string& flag : flags)
+                    if (alternativesOf(e)[0] == Extension::none && binutilsGives(e, {flag}))
+                        alternatives.insert(e);
+            }
+            if (alternatives.size() < 2)
+                continue;  // 287|387|8087: x87 whichever it is
+            std::string named;
+            for (const std::string& flag : flags)
+                named += (named.empty() ? "" : "|") + flag;
+            bool eitherOr = false, both = false;
+            for (IsaForm form : {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm, IsaForm::evex}) {
+                const ExtensionPair& needs = entry->form(form);
+                both |= std::ranges::all_of(alternatives, [&](Extension a) {
+                    return std::ranges::find(needs, a) != needs.end();
+                });
+                for (Extension e : needs) {
+                    const auto pair = alternativesOf(e);
+                    eitherOr |= pair[0] != Extension::none &&
+                                std::set<Extension>(pair.begin(), pair.end()) == alternatives;
+                }
+            }
+            EXPECT_TRUE(eitherOr) << mnemonic << " (binutils: " << named
+                                  << ") needs neither the one nor the other in the table";
+            EXPECT_FALSE(both) << mnemonic << " (binutils: " << named
+                               << ") needs both in the table, where one is enough";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20U) << "templates whose CPU flags are alternatives";
+}
+
 // --- What the forms do with vector registers -------------------------------
 
 const std::set<std::string> vectorRegisters = {"RegMMX", "RegXMM", "RegYMM", "RegZMM"};
