@@ -231,6 +231,8 @@ public:
 
     // The k-th smallest ratio, from 0.
     double smallest(std::size_t k) const {
+        if (k >= size())
+            return notANumber;
         const std::size_t rows = before_.size();
         std::vector<std::size_t> lower(rows, 0);  // columns before it hold smaller ratios
         std::vector<std::size_t> upper(rows, after_.size());  // from it on, larger ones
@@ -276,7 +278,7 @@ private:
             if (2 * passed >= candidates)
                 return value;
         }
-        return middles.back().first;  // not reached: the windows hold the k-th
+        return middles.back().first;  // not reached: the windows hold the k-th ratio
     }
 
     // Each row's count of ratios below the pivot (or not above it) into
@@ -331,6 +333,10 @@ std::optional<std::size_t> intervalPairs(const NullDistribution& null, double al
 }
 
 }  // namespace
+
+double pairwiseRatio(const SortedValues& before, const SortedValues& after, std::size_t k) {
+    return PairwiseRatios(before.values(), after.values()).smallest(k);
+}
 
 ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValues& after, double alpha) {
     ChangeEstimate change{notANumber, notANumber, notANumber};
