@@ -113,8 +113,9 @@ std::vector<double> exactLowerTails(std::size_t m, std::size_t n, std::size_t k)
         ways[j * width] = 1.0;  // i = 0: one order, U = 0
     for (std::size_t i = 1; i <= m; ++i)
         for (std::size_t j = 1; j <= n; ++j)
-            // Downwards, so that ways[j][u - j] still holds the count for i - 1.
-            for (std::size_t u = k + 1; u-- > 0;)
+            // Downwards, so that ways[j][u - j] still holds the count for i - 1;
+            // above U = i j there are none.
+            for (std::size_t u = std::min(k, i * j) + 1; u-- > 0;)
                 ways[j * width + u] = (u >= j ? ways[j * width + u - j] : 0.0) + ways[(j - 1) * width + u];
     double orders = 1.0;  // C(m + n, m)
     for (std::size_t i = 1; i <= m; ++i)
