@@ -436,6 +436,9 @@ TEST(PairwiseRatio, IsTheKthOfEveryRatioSorted) {
             ASSERT_EQ(pairwiseRatio(before, after, k), ratios[k]) << c.name << ", k " << k;
         EXPECT_TRUE(std::isnan(pairwiseRatio(before, after, ratios.size()))) << c.name << ": one past the last";
     }
+    // Ratios with a zero or a negative value have no order to select in.
+    EXPECT_TRUE(std::isnan(pairwiseRatio(sorted({0, 2}), sorted({1, 3}), 1)));
+    EXPECT_TRUE(std::isnan(pairwiseRatio(sorted({1, 2}), sorted({-1, 3}), 1)));
 }
 
 // The Hodges-Lehmann change.
