@@ -105,11 +105,13 @@ enum class Adjustment { holm, fdr, none };
 // The adjusted p-values in the input's order, monotone in the p-values and
 // at most 1. NaN entries are left out of the family and stay NaN.
 std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment);
+// Holm's adjustment by the name its first callers know.
 inline std::vector<double> holmAdjusted(std::span<const double> p) { return adjustedP(p, Adjustment::holm); }
 
 // The smallest p mannWhitney gives for nBefore against nAfter distinct
-// values (every after value above every before one): exactly 2 / C(n, k)
-// where it uses the exact distribution, else the normal approximation's.
+// values (every after value above every before one): exactly
+// 2 / C(nBefore + nAfter, nBefore) where it uses the exact distribution,
+// else the normal approximation's.
 // NaN if either is 0.
 double smallestAttainableP(std::size_t nBefore, std::size_t nAfter);
 
