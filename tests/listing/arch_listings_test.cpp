@@ -303,8 +303,9 @@ TEST(ArchListings, KnowEveryMnemonicOfTheCrossCLibraries) {
                 readListing(reading, listing(t, {"-d", "--no-show-raw-insn"}, library));
             EXPECT_TRUE(plain.readings == r.readings) << library << ": raw bytes change the reading";
             // POWER's libc keeps tables in its text, which objdump prints as .long.
-            if (t.architecture == Architecture::power)
+            if (t.architecture == Architecture::power) {
                 EXPECT_GT(r.data, 1000) << library << ": its .long words read as data";
+            }
         }
     }
 }
