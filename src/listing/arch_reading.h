@@ -46,6 +46,15 @@ struct OperandReading {
     VectorWidth width = VectorWidth::none;
 };
 
+// An instruction on 128-bit vector registers (POWER's, s390x's): packed, or
+// scalar where it works on one element. The width is that of packed vectors
+// alone.
+inline OperandReading vectorRegisterUse(bool oneElement) {
+    if (oneElement)
+        return {OperandKind::general, VectorUse::scalar, VectorWidth::none};
+    return {OperandKind::general, VectorUse::packed, VectorWidth::bits128};
+}
+
 // The reading of one architecture's lines, by its table.
 class ArchReading {
 public:

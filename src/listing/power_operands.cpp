@@ -50,15 +50,9 @@ OperandReading readPowerOperands(std::string_view mnemonic, std::string_view ope
         s.beforeLast = s.last;
         s.last = word;
     });
-    OperandReading reading;
     if (s.accumulator)
         return {OperandKind::general, VectorUse::packed, VectorWidth::bits512};
     if (!s.vector || isCopyOrConstant(mnemonic, s))
-        return reading;
-    // The width is that of packed vectors alone.
-    if (isScalar(mnemonic))
-        reading.vector = VectorUse::scalar;
-    else
-        reading = {OperandKind::general, VectorUse::packed, VectorWidth::bits128};
-    return reading;
+        return {};
+    return vectorRegisterUse(isScalar(mnemonic));
 }

@@ -23,14 +23,8 @@ OperandReading readS390Operands(std::string_view mnemonic, std::string_view oper
         ++words;
         last = word;
     });
-    OperandReading reading;
     const bool zeroing = mnemonic == "vzero" || (mnemonic == "vgbm" && words == 2 && isZeroWord(last));
     if (!vector || mnemonic == "vlr" || zeroing)
-        return reading;
-    // The width is that of packed vectors alone.
-    if (isScalar(mnemonic))
-        reading.vector = VectorUse::scalar;
-    else
-        reading = {OperandKind::general, VectorUse::packed, VectorWidth::bits128};
-    return reading;
+        return {};
+    return vectorRegisterUse(isScalar(mnemonic));
 }
