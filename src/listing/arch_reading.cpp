@@ -133,7 +133,7 @@ std::string ArchReading::levelText(FeatureMask used) const {
     std::string text(level->name);
     const FeatureMask extras = used & ~level->includes & ~table_->levelFeatures & ~baseFeature;
     for (std::size_t bit = 0; bit < table_->features.size(); ++bit)
-        if ((extras >> bit) & 1U)
+        if (((extras >> bit) & 1U) != 0)
             text.append(" + ").append(table_->features[bit].levelName);
     return text;
 }
