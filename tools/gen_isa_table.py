@@ -23,10 +23,10 @@ vector_use_of), and so are the register copies; the zeroing idioms are the
 operations that give a constant for equal sources (ZEROING_IDIOM).
 """
 
-import os
 import re
 import sys
-import tarfile
+
+import binutils_source
 
 # binutils' CPU flag -> the extension's name in the program (Extension enum).
 # Flags of every x86-64 processor are "base"; instructions that only an
@@ -79,24 +79,9 @@ SUFFIXES = "bwlqs"
 
 def read_sources(path):
     """The texts of i386-opc.tbl and i386-dis.c, and binutils' version."""
-    wanted = ("opcodes/i386-opc.tbl", "opcodes/i386-dis.c")
-    if os.path.isdir(path):
-        texts = [open(os.path.join(path, w), encoding="utf-8").read() for w in wanted]
-        name = os.path.basename(os.path.normpath(path))
-    else:
-        texts = [None, None]
-        with tarfile.open(path) as tar:
-            for member in tar:
-                for i, w in enumerate(wanted):
-                    if member.name.endswith("/" + w) and member.name.count("/") == 2:
-                        texts[i] = tar.extractfile(member).read().decode("utf-8")
-                if all(texts):
-                    break
-        name = os.path.basename(path).split(".tar")[0]
-    if not all(texts):
-        sys.exit(f"{path} holds no opcodes/i386-opc.tbl and opcodes/i386-dis.c")
-    match = re.match(r"binutils-([\d.]+)$", name)
-    return texts[0], texts[1], match.group(1) if match else name
+    (tbl, dis), version = binutils_source.read_files(
+        path, ("opcodes/i386-opc.tbl", "opcodes/i386-dis.c"))
+    return tbl, dis, version
 
 
 def substitute(text, defines, seen=frozenset()):
@@ -430,9 +415,7 @@ def cpp_slot(names):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: gen_isa_table.py <binutils source tarball or folder>")
-    tbl, dis, version = read_sources(sys.argv[1])
+    tbl, dis, version = read_sources(binutils_source.source_argument("gen_isa_table.py"))
     table = build(table_entries(tbl), vex_marked_mnemonics(dis))
 
     out = sys.stdout

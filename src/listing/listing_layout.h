@@ -139,7 +139,12 @@ inline bool isSectionHeading(std::string_view line) {
 // "kernels.o:     file format elf64-x86-64", the header of a file or of an
 // archive's member: its name, the bytes before the last ":     file format "
 // that is followed by one word (the object format) to the line's end.
-inline std::optional<std::string_view> fileHeaderName(std::string_view line) {
+struct FileHeader {
+    std::string_view name;
+    std::string_view format;
+};
+
+inline std::optional<FileHeader> fileHeader(std::string_view line) {
     constexpr std::string_view marker = ":     file format ";
     const std::size_t at = line.rfind(marker);
     if (at == std::string_view::npos || at == 0)
@@ -149,5 +154,12 @@ inline std::optional<std::string_view> fileHeaderName(std::string_view line) {
         format, [](char c) { return isBlank(c) || c == '\r' || c == '<' || c == '>'; });
     if (format.empty() || !oneWord)
         return std::nullopt;
-    return line.substr(0, at);
+    return FileHeader{line.substr(0, at), format};
+}
+
+inline std::optional<std::string_view> fileHeaderName(std::string_view line) {
+    const std::optional<FileHeader> header = fileHeader(line);
+    if (!header)
+        return std::nullopt;
+    return header->name;
 }

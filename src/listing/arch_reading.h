@@ -1,0 +1,81 @@
+#pragma once
+
+#include "arch_table.h"
+#include "architecture.h"
+#include "vector_use.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The reading of one instruction line of an aarch64, POWER or s390x objdump
+// listing, in one shape for the three:
+//
+//      0:	8b020020 	add	x0, x1, x2                 aarch64
+//     44:	08 02 8b f1 	xvmaddasp vs12,vs11,vs0       POWER
+//     3c:	e7 22 62 00 40 8f 	vfmasb	%v2,%v2,%v6,%v4  s390x
+//
+// The raw bytes (hexadecimal words or bytes, a blank and a tab after them)
+// may be missing (--no-show-raw-insn): the instruction follows the address.
+
+// What a line holds. `data` is what objdump prints for bytes it does not
+// decode as an instruction (.inst, .word, .long, .short, .byte, .quad,
+// (bad)); `unknown` an instruction whose mnemonic the table lacks.
+enum class LineKind : std::uint8_t { none, instruction, unknown, data };
+
+struct ArchInstruction {
+    LineKind kind = LineKind::none;
+    std::string_view mnemonic;
+    std::string_view operands;  // the rest of the line, comment included
+    FeatureMask features = 0;   // of an instruction; 0 otherwise
+    VectorUse vector = VectorUse::none;
+    VectorWidth width = VectorWidth::none;  // of a packed instruction; none otherwise
+};
+
+// Where the instruction of such a line starts (after blanks, the address,
+// its colon, white space and the raw bytes, if any), or npos for a line that
+// does not start so or holds raw bytes alone.
+std::size_t archInstructionStart(std::string_view line);
+
+// What the operands of an instruction say: which of its forms it is, and
+// what it does with vector registers.
+struct OperandReading {
+    OperandKind kind = OperandKind::general;
+    VectorUse vector = VectorUse::none;
+    VectorWidth width = VectorWidth::none;
+};
+
+// An instruction on 128-bit vector registers (POWER's, s390x's): packed, or
+// scalar where it works on one element. The width is that of packed vectors
+// alone.
+inline OperandReading vectorRegisterUse(bool oneElement) {
+    if (oneElement)
+        return {OperandKind::general, VectorUse::scalar, VectorWidth::none};
+    return {OperandKind::general, VectorUse::packed, VectorWidth::bits128};
+}
+
+// The reading of one architecture's lines, by its table.
+class ArchReading {
+public:
+    // aarch64, power or s390x. Any other architecture has no table here:
+    // its instructions all read as unknown, its level as "".
+    explicit ArchReading(Architecture architecture);
+
+    static bool covers(Architecture architecture);
+
+    ArchInstruction read(std::string_view line) const;
+
+    // The lowest level whose processors run code that needs `used`, and the
+    // features beyond it: "armv8.2-a + sve", "ISA 3.1 (POWER10) + MMA", "z14".
+    std::string levelText(FeatureMask used) const;
+
+    // The table, or nullptr where the architecture has none.
+    const ArchTable* table() const { return table_; }
+
+private:
+    const ArchEntry* find(std::string_view mnemonic) const;
+
+    Architecture architecture_;
+    const ArchTable* table_;  // nullptr: no table
+};
