@@ -9,10 +9,16 @@ namespace {
 
 constexpr std::string_view notAvailable = "n/a";
 
-std::string printed(const char* format, double value) {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<std::size_t>(length));
+// What printf makes of the arguments, whatever its length: "%.4f" of 1e300
+// has 301 digits before the point.
+template <class... Numbers>
+std::string printed(const char* format, Numbers... numbers) {
+    const int length = std::snprintf(nullptr, 0, format, numbers...);
+    if (length < 0)  // an encoding error, which no numeric conversion has
+        return std::string(notAvailable);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, numbers...);
+    return text;
 }
 
 std::string pText(double p) {
@@ -120,9 +126,7 @@ std::string sixDigits(double value) {
     if (magnitude < -5 || magnitude >= 15)
         return printed("%.5e", value);
     const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
-    char text[32];  // at most 16 digits before the point or 10 after it
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text, static_cast<std::size_t>(length));
+    return printed("%.*f", decimals, value);
 }
 
 std::string shortestText(double value) {

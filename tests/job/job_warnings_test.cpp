@@ -153,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"ValuesBeforeTheFirstMarker",
                     "gen_a:\naverage: 5\nNTT:\naverage: 6\n" + sixRuns([](auto&) {}),
                     {"1 value before the first run marker, counted as run 0"},
-                    {1U}}),
+                    {1U}},
+        WarningCase{"TwoValuesBeforeTheFirstMarker",
+                    "gen_a:\naverage: 5\nindcpa_enc:\naverage: 6\n" + sixRuns([](auto&) {}),
+                    {"2 values before the first run marker, counted as run 0"},
+                    {0b101U}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 
 }  // namespace

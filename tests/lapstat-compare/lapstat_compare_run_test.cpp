@@ -245,6 +245,97 @@ TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
+// The row of the text table that begins with `name` and a blank.
+std::string rowOf(const std::string& table, const std::string& name) {
+    for (const std::string& line : split(table, '\n'))
+        if (line.starts_with(name + " "))
+            return line;
+    return "";
+}
+
+// The cells of a row of the text table: columns stand two blanks or more
+// apart, and no cell holds two blanks.
+std::vector<std::string> cellsOf(const std::string& row) {
+    static const std::regex gap(" {2,}");
+    std::vector<std::string> cells;
+    std::sregex_token_iterator cell(row.begin(), row.end(), gap, -1);
+    for (; cell != std::sregex_token_iterator(); ++cell)
+        cells.push_back(*cell);
+    return cells;
+}
+
+// A ratio is printed whole however many digits it has: 2^193 has 59 before
+// the point, which with the point and four decimals make 64 characters, and
+// 2^200 has 61.
+TEST(LapstatCompareRun, PrintsAHugeRatioWhole) {
+    const struct {
+        const char* after;
+        const char* ratio;
+    } cases[] = {
+        {"12554203470773361527671578846415332832204710888928069025792",
+         "12554203470773361527671578846415332832204710888928069025792.0000"},
+        {"1606938044258990275541962092341162602522202993782792835301376",
+         "1606938044258990275541962092341162602522202993782792835301376.0000"},
+    };
+    for (const auto& c : cases) {
+        JobPair pair(jobOutput({{{"gen_a", "1"}}}), jobOutput({{{"gen_a", c.after}}}));
+        ToolRun run = compare({pair.before.path(), pair.after.path()});
+        const std::vector<std::string> cells = cellsOf(rowOf(run.out, "gen_a"));
+        EXPECT_NE(std::ranges::find(cells, c.ratio), cells.end()) << rowOf(run.out, "gen_a");
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+// The words of a comparison of one run each, with one test on one side only
+// and one in both: "1 run", "1 test", and n/a for every number of the test
+// that is not compared.
+TEST(LapstatCompareRun, SaysOneRunAndOneTest) {
+    JobPair pair(jobOutput({{{"gen_a", "10"}, {"indcpa_keypair", "20"}}}),
+                 jobOutput({{{"gen_a", "12"}}}));
+    ToolRun run = compare({pair.before.path(), pair.after.path()});
+    EXPECT_TRUE(run.out.starts_with("before: " + pair.before.path() +
+                                    ", 1 run; after: " + pair.after.path() + ", 1 run\n"))
+        << run.out;
+    EXPECT_NE(run.out.find("among the 1 test compared is at most 0.05\n"), std::string::npos)
+        << run.out;
+    const std::vector<std::string> cells = cellsOf(rowOf(run.out, "indcpa_keypair"));
+    ASSERT_GE(cells.size(), 5U) << rowOf(run.out, "indcpa_keypair");
+    EXPECT_EQ(std::vector<std::string>(cells.end() - 5, cells.end()),
+              std::vector<std::string>(5, "n/a"))
+        << "after/before, p_u, p_welch, p_adjusted and verdict of a test only before";
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Values before the first run marker are warned of in the note of their
+// test; a job whose only values stand before its first marker, followed by
+// empty runs, is read and compared like any other.
+TEST(LapstatCompareRun, KeepsTheWarningOfEarlyValuesInTheNote) {
+    JobPair pair("gen_a:\naverage: 5\nLoop spin: 1\nLoop spin: 2\n", jobOutput({{{"gen_a", "6"}}}));
+    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    const std::string b = pair.before.path() + ": ";
+    const std::string early = b + "1 value before the first run marker, counted as run 0";
+    std::vector<std::string> expected = {
+        early,
+        b + "run 1 has no values: run markers with nothing between them (a doubled marker?)",
+        b + "the last run, run 2, has no value for gen_a (cut short?)",
+        b + "gen_a: 1 value, fewer than the 6 the median's interval needs",
+    };
+    for (std::size_t known = 1; known < knownTestCount; ++known)
+        expected.push_back(b + std::string(testName(known)) + ": no values");
+    expected.push_back(pair.after.path() +
+                       ": gen_a: 1 value, fewer than the 6 the median's interval needs");
+    for (std::size_t known = 1; known < knownTestCount; ++known)
+        expected.push_back(pair.after.path() + ": " + std::string(testName(known)) + ": no values");
+    EXPECT_EQ(messages(run), expected);
+    const std::vector<std::string> lines = split(run.out, '\n');
+    ASSERT_EQ(lines.size(), 9U) << run.out;
+    const std::string note = split(lines[1], '\t').back();
+    EXPECT_TRUE(note.starts_with(early + "; ")) << note;
+    EXPECT_EQ(split(lines[1], '\t')[1], "1") << "n of gen_a before";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.signal, 0);
+}
+
 // A usage error: the message and the pointer to --help, status 2, nothing
 // on standard output and no time stamp (the GNU tools' form).
 struct UsageCase {
