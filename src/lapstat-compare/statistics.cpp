@@ -5,12 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-double countOf(std::span<const double> values) { return static_cast<double>(values.size()); }
+double countOf(std::size_t n) { return static_cast<double>(n); }
+double countOf(std::span<const double> values) { return countOf(values.size()); }
 
 // fraction * 2^exponent; 0 where that is below the smallest double.
 double scaled(double fraction, long long exponent) {
@@ -98,13 +100,13 @@ double sampleStandardDeviation(std::span<const double> values) {
 
 namespace {
 
-// P(U <= k) for the U of m values against n when all m + n are distinct
-// and every order of them is equally likely. ways[j][u] counts the orders
-// of i values against j that give U = u: the largest of them is either one
-// of the i, above all j (U = u - j among the rest), or one of the j (U = u
-// among the rest). Only sums of counts, so the smallest tails keep their
-// digits.
-double exactLowerTail(std::size_t m, std::size_t n, std::size_t k) {
+// P(U <= u) for u = 0 to k, for the U of m values against n when all m + n
+// are distinct and every order of them is equally likely. ways[j][u]
+// counts the orders of i values against j that give U = u: the largest of
+// them is either one of the i, above all j (U = u - j among the rest), or
+// one of the j (U = u among the rest). Only sums of counts, so the smallest
+// tails keep their digits.
+std::vector<double> exactLowerTails(std::size_t m, std::size_t n, std::size_t k) {
     const std::size_t width = k + 1;
     std::vector<double> ways((n + 1) * width, 0.0);
     for (std::size_t j = 0; j <= n; ++j)
@@ -117,24 +119,50 @@ double exactLowerTail(std::size_t m, std::size_t n, std::size_t k) {
     double orders = 1.0;  // C(m + n, m)
     for (std::size_t i = 1; i <= m; ++i)
         orders = orders * static_cast<double>(n + i) / static_cast<double>(i);
+    std::vector<double> tails(width);
     double below = 0.0;
-    for (std::size_t u = 0; u <= k; ++u)
+    for (std::size_t u = 0; u <= k; ++u) {
         below += ways[n * width + u];
-    return below / orders;
+        tails[u] = below / orders;
+    }
+    return tails;
 }
 
-}  // namespace
+// The distribution of U that mannWhitney takes for m values against n: the
+// exact one when both n <= 50 and there are no ties, else the normal one
+// with its deviation corrected for the ties.
+struct NullDistribution {
+    std::size_t m;
+    std::size_t n;
+    bool exact;
+    double sigma;  // of the normal one
 
-RankTest mannWhitney(const SortedValues& before, const SortedValues& after) {
-    if (before.empty() || after.empty())
-        return {notANumber, notANumber, false};
-    const std::span<const double> b = before.values();
-    const std::span<const double> a = after.values();
+    // The two-sided p of the normal one, with continuity correction, for
+    // the larger of U and mn - U.
+    double normalP(double larger) const {
+        const double pairs = countOf(m) * countOf(n);
+        const double z = (larger - pairs / 2.0 - 0.5) / sigma;
+        return std::min(1.0, std::erfc(z / std::sqrt(2.0)));
+    }
+};
 
-    // Through both in ascending order, a group of equal values at a time:
-    // each of them has the mean of the ranks the group spans.
-    double rankSum = 0.0;  // of the before values
-    double tieTerm = 0.0;  // the sum of t^3 - t over groups of t equal values
+// tieTerm: the sum of t^3 - t over the groups of t equal values.
+NullDistribution nullDistribution(std::size_t m, std::size_t n, double tieTerm) {
+    const double total = countOf(m) + countOf(n);
+    const double sigma =
+        std::sqrt(countOf(m) * countOf(n) / 12.0 * ((total + 1.0) - tieTerm / (total * (total - 1.0))));
+    return {m, n, m <= 50 && n <= 50 && tieTerm == 0.0, sigma};
+}
+
+struct Ranks {
+    double sum;      // of the before values' ranks
+    double tieTerm;  // the sum of t^3 - t over groups of t equal values
+};
+
+// Through both in ascending order, a group of equal values at a time: each
+// of them has the mean of the ranks the group spans.
+Ranks rank(std::span<const double> b, std::span<const double> a) {
+    Ranks ranks{0.0, 0.0};
     std::size_t ranked = 0;
     std::size_t i = 0;
     std::size_t j = 0;
@@ -148,25 +176,185 @@ RankTest mannWhitney(const SortedValues& before, const SortedValues& after) {
         while (j < a.size() && a[j] == value)
             ++j;
         const auto group = static_cast<double>(i - fromBefore + j - fromAfter);
-        rankSum += static_cast<double>(i - fromBefore) * (static_cast<double>(ranked) + (group + 1.0) / 2.0);
-        tieTerm += group * group * group - group;
+        ranks.sum += static_cast<double>(i - fromBefore) * (static_cast<double>(ranked) + (group + 1.0) / 2.0);
+        ranks.tieTerm += group * group * group - group;
         ranked += i - fromBefore + j - fromAfter;
     }
+    return ranks;
+}
 
-    const double m = countOf(b);
-    const double n = countOf(a);
-    const double u = rankSum - m * (m + 1.0) / 2.0;
+}  // namespace
+
+RankTest mannWhitney(const SortedValues& before, const SortedValues& after) {
+    if (before.empty() || after.empty())
+        return {notANumber, notANumber, false};
+    const Ranks ranks = rank(before.values(), after.values());
+    const double m = countOf(before.values());
+    const double n = countOf(after.values());
+    const double u = ranks.sum - m * (m + 1.0) / 2.0;
     const double larger = std::max(u, m * n - u);
-    if (before.size() <= 50 && after.size() <= 50 && tieTerm == 0.0) {
+    const NullDistribution null = nullDistribution(before.size(), after.size(), ranks.tieTerm);
+    if (null.exact) {
         const auto k = static_cast<std::size_t>(m * n - larger);
-        return {u, std::min(1.0, 2.0 * exactLowerTail(before.size(), after.size(), k)), true};
+        return {u, std::min(1.0, 2.0 * exactLowerTails(null.m, null.n, k).back()), true};
     }
-    const double total = m + n;
-    const double sigma = std::sqrt(m * n / 12.0 * ((total + 1.0) - tieTerm / (total * (total - 1.0))));
-    if (sigma == 0.0)  // every value the same
+    if (null.sigma == 0.0)  // every value the same
         return {u, 1.0, false};
-    const double z = (larger - m * n / 2.0 - 0.5) / sigma;
-    return {u, std::min(1.0, std::erfc(z / std::sqrt(2.0))), false};
+    return {u, null.normalP(larger), false};
+}
+
+double smallestAttainableP(std::size_t nBefore, std::size_t nAfter) {
+    if (nBefore == 0 || nAfter == 0)
+        return notANumber;
+    const NullDistribution null = nullDistribution(nBefore, nAfter, 0.0);
+    if (null.exact)
+        return std::min(1.0, 2.0 * exactLowerTails(nBefore, nAfter, 0).front());
+    return null.normalP(countOf(nBefore) * countOf(nAfter));
+}
+
+// The Hodges-Lehmann estimate.
+
+namespace {
+
+// The n_before n_after ratios a/b as a matrix: row i holds after[j] /
+// before[i] for every j, ascending along the row and descending down a
+// column, as both sides are sorted. The k-th smallest is found without
+// storing them, as in Monahan's selection of the Hodges-Lehmann estimate:
+// each row keeps a window of columns that may still hold it, and a pivot
+// among them, counted against every row in one staircase walk, narrows the
+// windows until the pivot is the one.
+class PairwiseRatios {
+public:
+    PairwiseRatios(std::span<const double> before, std::span<const double> after) : before_(before), after_(after) {}
+
+    std::size_t size() const { return before_.size() * after_.size(); }
+
+    // The k-th smallest ratio, from 0.
+    double smallest(std::size_t k) const {
+        const std::size_t rows = before_.size();
+        std::vector<std::size_t> lower(rows, 0);  // columns before it hold smaller ratios
+        std::vector<std::size_t> upper(rows, after_.size());  // from it on, larger ones
+        std::vector<std::size_t> less(rows);
+        std::vector<std::size_t> notAbove(rows);
+        for (;;) {
+            const double pivot = weightedMedianOfMiddles(lower, upper);
+            const std::size_t lessCount = countRows(pivot, false, less);
+            const std::size_t notAboveCount = countRows(pivot, true, notAbove);
+            if (k < lessCount) {
+                for (std::size_t i = 0; i < rows; ++i)
+                    upper[i] = std::min(upper[i], less[i]);
+            } else if (k >= notAboveCount) {
+                for (std::size_t i = 0; i < rows; ++i)
+                    lower[i] = std::max(lower[i], notAbove[i]);
+            } else {
+                return pivot;
+            }
+        }
+    }
+
+private:
+    double ratio(std::size_t i, std::size_t j) const { return after_[j] / before_[i]; }
+
+    // The middle candidate of each row that still has some, weighted by the
+    // number it has: at least a quarter of the candidates lie on each side of
+    // their weighted median, so each step drops that many.
+    double weightedMedianOfMiddles(const std::vector<std::size_t>& lower,
+                                   const std::vector<std::size_t>& upper) const {
+        std::vector<std::pair<double, std::size_t>> middles;
+        std::size_t candidates = 0;
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            const std::size_t width = upper[i] - lower[i];
+            if (width == 0)
+                continue;
+            middles.emplace_back(ratio(i, lower[i] + width / 2), width);
+            candidates += width;
+        }
+        std::ranges::sort(middles);
+        std::size_t passed = 0;
+        for (const auto& [value, width] : middles) {
+            passed += width;
+            if (2 * passed >= candidates)
+                return value;
+        }
+        return middles.back().first;  // not reached: the windows hold the k-th
+    }
+
+    // Each row's count of ratios below the pivot (or not above it) into
+    // `counts`, and their sum. Down the rows the ratios fall, so the counts
+    // rise: one walk along the columns serves all rows.
+    std::size_t countRows(double pivot, bool withEqual, std::vector<std::size_t>& counts) const {
+        std::size_t j = 0;
+        std::size_t sum = 0;
+        for (std::size_t i = 0; i < before_.size(); ++i) {
+            while (j < after_.size() && (withEqual ? ratio(i, j) <= pivot : ratio(i, j) < pivot))
+                ++j;
+            counts[i] = j;
+            sum += j;
+        }
+        return sum;
+    }
+
+    std::span<const double> before_;
+    std::span<const double> after_;
+};
+
+bool positiveAndFinite(std::span<const double> sorted) {
+    return !sorted.empty() && sorted.front() > 0.0 && std::isfinite(sorted.back());
+}
+
+// The number of pairs C of the interval (C + 1, N - C): the largest C below
+// N / 2 whose two-sided p is at most alpha; nothing where none is.
+std::optional<std::size_t> intervalPairs(const NullDistribution& null, double alpha) {
+    const std::size_t pairs = null.m * null.n;
+    const std::size_t last = (pairs - 1) / 2;  // the largest C below N / 2
+    if (null.exact) {
+        const std::vector<double> tails = exactLowerTails(null.m, null.n, last);
+        const auto within = std::ranges::partition_point(
+            tails, [alpha](double tail) { return std::min(1.0, 2.0 * tail) <= alpha; });
+        if (within == tails.begin())
+            return std::nullopt;
+        return static_cast<std::size_t>(within - tails.begin()) - 1;
+    }
+    // The p rises with C; the first C past alpha, by bisection.
+    auto reaches = [&](std::size_t c) {
+        return null.sigma > 0.0 && null.normalP(countOf(pairs - c)) <= alpha;
+    };
+    if (!reaches(0))
+        return std::nullopt;
+    std::size_t within = 0;  // reaches(within)
+    std::size_t beyond = last + 1;  // !reaches(beyond) or past the last
+    while (beyond - within > 1) {
+        const std::size_t middle = within + (beyond - within) / 2;
+        (reaches(middle) ? within : beyond) = middle;
+    }
+    return within;
+}
+
+}  // namespace
+
+ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValues& after, double alpha) {
+    ChangeEstimate change{notANumber, notANumber, notANumber};
+    if (!positiveAndFinite(before.values()) || !positiveAndFinite(after.values()))
+        return change;
+    const PairwiseRatios ratios(before.values(), after.values());
+    const std::size_t pairs = ratios.size();
+    if (pairs % 2 == 1) {
+        change.ratio = ratios.smallest(pairs / 2);
+    } else {
+        // The geometric mean of the two middle ratios, as the mean of their
+        // logarithms; a ratio of two values where both are the same.
+        const double below = ratios.smallest(pairs / 2 - 1);
+        const double above = ratios.smallest(pairs / 2);
+        change.ratio = below == above ? below : std::sqrt(below) * std::sqrt(above);
+    }
+    const Ranks ranks = rank(before.values(), after.values());
+    const std::optional<std::size_t> c =
+        intervalPairs(nullDistribution(before.size(), after.size(), ranks.tieTerm), alpha);
+    if (c) {
+        change.low = ratios.smallest(*c);
+        change.high = ratios.smallest(pairs - 1 - *c);
+    }
+    return change;
 }
 
 // Welch's t test.
@@ -246,22 +434,48 @@ WelchTest welch(std::span<const double> before, std::span<const double> after) {
     return {t, df, incompleteBeta(df / 2.0, 0.5, df / (df + t2), t2 / (df + t2))};
 }
 
-// Holm's adjustment.
+// Adjustments over several tests.
 
-std::vector<double> holmAdjusted(std::span<const double> p) {
+std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment) {
+    std::vector<double> adjusted(p.begin(), p.end());
+    if (adjustment == Adjustment::none)
+        return adjusted;
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < p.size(); ++i)
         if (!std::isnan(p[i]))
             order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return p[x] < p[y]; });
-    // The k-th smallest of m p-values is multiplied by m - k + 1; no
-    // adjusted value is below the one of a smaller p.
-    std::vector<double> adjusted(p.begin(), p.end());
     const auto family = static_cast<double>(order.size());
-    double floor = 0.0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        floor = std::max(floor, std::min(1.0, (family - static_cast<double>(k)) * p[order[k]]));
-        adjusted[order[k]] = floor;
+    if (adjustment == Adjustment::holm) {
+        // The k-th smallest of m p-values is multiplied by m - k + 1; no
+        // adjusted value is below the one of a smaller p.
+        double floor = 0.0;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            floor = std::max(floor, std::min(1.0, (family - static_cast<double>(k)) * p[order[k]]));
+            adjusted[order[k]] = floor;
+        }
+        return adjusted;
+    }
+    // Benjamini-Hochberg: the k-th smallest is multiplied by m / k; no
+    // adjusted value is above the one of a larger p.
+    double ceiling = 1.0;
+    for (std::size_t k = order.size(); k-- > 0;) {
+        ceiling = std::min(ceiling, family / static_cast<double>(k + 1) * p[order[k]]);
+        adjusted[order[k]] = ceiling;
     }
     return adjusted;
+}
+
+std::size_t runsEachReaching(double alpha, std::size_t tests, Adjustment adjustment) {
+    // Beyond some hundreds of runs each the normal approximation's smallest
+    // p is 0, below every alpha above 0.
+    constexpr std::size_t largestRunCount = 1 << 16;
+    if (!(alpha > 0.0))
+        return 0;
+    for (std::size_t n = 1; n <= largestRunCount; ++n) {
+        const std::vector<double> family(std::max<std::size_t>(tests, 1), smallestAttainableP(n, n));
+        if (adjustedP(family, adjustment).front() < alpha)
+            return n;
+    }
+    return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The statistics of a before/after comparison, in plain IEEE double
 // arithmetic: medians and their distribution-free intervals, the
-// Mann-Whitney rank test, Welch's t test and Holm's adjustment.
+// Mann-Whitney rank test and the change it estimates, Welch's t test, and
+// the adjustments of p-values over several tests.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -66,10 +67,48 @@ struct WelchTest {
 // variances are zero.
 WelchTest welch(std::span<const double> before, std::span<const double> after);
 
-// Holm's step-down adjustment; results in the input's order, monotone in
-// the p-values, at most 1. NaN entries are left out of the family and stay
-// NaN.
-std::vector<double> holmAdjusted(std::span<const double> p);
+// The Hodges-Lehmann estimate of the change from `before` to `after` as the
+// ratio after/before: the median of the n_before n_after pairwise ratios
+// a/b, the shift of the logarithms that the rank test measures; with an
+// even number of ratios, the geometric mean of the two middle ones. Its
+// interval, at coverage at least 1 - alpha, is the pair of order statistics
+// of the ratios (C + 1, N - C), C the largest count of pairs whose
+// two-sided p under mannWhitney's null distribution (exact or normal, as
+// mannWhitney chooses) is at most alpha; NaN ends where no count is (5 and
+// 5 values reach 0.008, so below that alpha; never when every value is the
+// same). The ratio's sign agrees with mannWhitney's u: below 1 only where
+// u is above n_before n_after / 2. Every value must be positive and finite
+// (cycles): a ratio of a zero or negative value is no shift of logarithms,
+// so any such value, or an empty side, gives NaN for all three.
+struct ChangeEstimate {
+    double ratio;  // after / before
+    double low;
+    double high;
+};
+ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValues& after, double alpha);
+
+// How p-values are adjusted over the tests compared. Holm's step-down
+// keeps the chance of any false verdict within alpha; Benjamini-Hochberg's
+// (fdr) keeps the expected share of false verdicts among those given
+// within alpha; none leaves every p as it is.
+enum class Adjustment { holm, fdr, none };
+
+// The adjusted p-values in the input's order, monotone in the p-values and
+// at most 1. NaN entries are left out of the family and stay NaN.
+std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment);
+inline std::vector<double> holmAdjusted(std::span<const double> p) { return adjustedP(p, Adjustment::holm); }
+
+// The smallest p mannWhitney gives for nBefore against nAfter distinct
+// values (every after value above every before one): exactly 2 / C(n, k)
+// where it uses the exact distribution, else the normal approximation's.
+// NaN if either is 0.
+double smallestAttainableP(std::size_t nBefore, std::size_t nAfter);
+
+// The smallest n at which n against n values can reach a verdict: the
+// smallest attainable p, adjusted over `tests` tests all at that p (at
+// least one), below alpha. 0 when none can up to a large bound (alpha not
+// above 0).
+std::size_t runsEachReaching(double alpha, std::size_t tests, Adjustment adjustment);
 
 // I_x(a, b) for a, b > 0 and 0 <= x <= 1.
 double regularizedIncompleteBeta(double a, double b, double x);
