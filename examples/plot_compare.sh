@@ -55,6 +55,7 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
     for (c in need) if (!(need[c] in column)) bad = 1
     next
   }
+  NR == FNR && $1 == "geomean" { next }
   NR == FNR {
     name[++tests] = $1
     for (s = 1; s <= 2; s++) {
@@ -76,7 +77,7 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
   }
   END {
     advance()
-    if (bad || tests != 7 || s != 3) exit 1
+    if (bad || tests == 0 || s != 3) exit 1
     split(size, wh, "x")
     for (s = 1; s <= 2; s++) {
       printf "$points%d << EOD\n%sEOD\n$medians%d << EOD\n", s, points[s], s
@@ -99,7 +100,7 @@ awk -F '\t' -v size="$size" -v scale="$scale" '
     # Without a point to draw gnuplot finds no range of its own.
     if (!drawable) print "set yrange [" (scale == "log" ? "1:10" : "0:1") "]"
     print "set key bmargin left vertical Left reverse"
-    print "set xrange [-0.6:6.6]"
+    print "set xrange [-0.6:" tests - 0.4 "]"
     for (t = 1; t <= tests; t++) xtics = xtics sprintf("%s\"%s\" %d", t > 1 ? ", " : "", name[t], t - 1)
     print "set xtics (" xtics ") rotate by -30"
     print "set grid ytics mytics"

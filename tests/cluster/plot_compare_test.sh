@@ -77,6 +77,7 @@ expected() {
     awk -F '\t' -v before="$1" 'NR > 1 { print ($1 == before ? "before" : "after"), $2, $4 + 0 }'
   "$compare" --format tsv "$1" "$2" 2>/dev/null | awk -F '\t' '
     NR == 1 { for (c = 1; c <= NF; c++) column[$c] = c; next }
+    $1 == "geomean" { next }
     { for (s = 1; s <= 2; s++) {
         side = s == 1 ? "before" : "after"
         if ($column[side "_n"] == 0) continue
@@ -94,6 +95,8 @@ plot() {
   [ "$1" = --log ] && { log=--log; shift; }
   rm -f "$work/table.txt" "$3"
   "$script" $log "$@" 2>"$work/err" || fail "$script $log $* ended with status $?: $(cat "$work/err")"
+  # The tests drawn, in the order of lapstat-compare's rows.
+  tests=$("$compare" --format tsv "$1" "$2" 2>/dev/null | awk -F '\t' 'NR > 1 && $1 != "geomean" { print $1 }' | tr '\n' ' ')
   [ "$(png_size "$3")" = "$(tr x ' ' <<<"${4:-800x480}")" ] || fail "$3: $(png_size "$3") in place of ${4:-800x480}"
   local got want
   got=$(drawn) || fail "$script $log $*: $(tail -n 1 <<<"$got")"

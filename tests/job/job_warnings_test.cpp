@@ -29,6 +29,14 @@ void PrintTo(const WarningCase& c, std::ostream* out) {
 
 class JobWarnings : public testing::TestWithParam<WarningCase> {};
 
+// The tests a warning concerns as bits by index among the job's tests.
+unsigned bitsOf(const std::vector<std::size_t>& tests) {
+    unsigned bits = 0;
+    for (std::size_t test : tests)
+        bits |= 1U << test;
+    return bits;
+}
+
 TEST_P(JobWarnings, NameTheFileAndTheTests) {
     const WarningCase& c = GetParam();
     CapturedLog log;
@@ -39,7 +47,7 @@ TEST_P(JobWarnings, NameTheFileAndTheTests) {
     for (const Warning& warning : jobWarnings("job.out", job, 6)) {
         ASSERT_TRUE(warning.text.starts_with("job.out: ")) << warning.text;
         texts.push_back(warning.text.substr(9));
-        tests.push_back(warning.tests);
+        tests.push_back(bitsOf(warning.tests));
     }
     EXPECT_EQ(texts, c.warnings);
     EXPECT_EQ(tests, c.tests);
@@ -146,12 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     {},
                     {}},
-        WarningCase{"ALastLineOfAnotherLabelWithoutALineFeed",
+        // Every label is a test: NTT's last value may be cut short too.
+        WarningCase{"ALastValueOfAnotherLabelWithoutALineFeed",
                     sixRuns([](auto&) {}) + "NTT:\naverage: 12",
-                    {},
-                    {}},
+                    {"the last line, a value of NTT, has no line feed: its number may be cut short",
+                     "NTT: no value in runs 1, 2, 3 and 2 more, which have values of other tests",
+                     "NTT: 1 value, fewer than the 6 the median's interval needs"},
+                    {1U << 7, 1U << 7, 1U << 7}},
+        // A value before the first label line is under no test.
         WarningCase{"ValuesBeforeTheFirstMarker",
-                    "gen_a:\naverage: 5\nNTT:\naverage: 6\n" + sixRuns([](auto&) {}),
+                    "average: 6\ngen_a:\naverage: 5\n" + sixRuns([](auto&) {}),
                     {"1 value before the first run marker, counted as run 0"},
                     {1U}},
         WarningCase{"TwoValuesBeforeTheFirstMarker",

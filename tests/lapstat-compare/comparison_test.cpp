@@ -22,7 +22,7 @@ std::vector<TestComparison> compareAll(const std::vector<std::pair<Values, Value
     std::vector<TestComparison> result;
     for (auto [before, after] : tests)
         result.push_back(compareTest(before, after, alpha));
-    decideVerdicts(result, alpha);
+    decideVerdicts(result, alpha, Adjustment::holm);
     return result;
 }
 

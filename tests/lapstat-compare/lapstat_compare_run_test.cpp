@@ -62,7 +62,8 @@ TEST(LapstatCompareRun, ListsEveryValueWithItsRun) {
     EXPECT_EQ(run.out, "file\ttest\trun\tvalue\n" + pair.before.path() + "\tgen_a\t1\t100\n" +
                            pair.before.path() + "\tgen_a\t2\t101.25\n" + pair.before.path() +
                            "\tgen_a\t2\t99\n" + pair.before.path() + "\tkyber_decaps\t1\t0.1\n" +
-                           pair.after.path() + "\tindcpa_enc\t1\t12345678901234567168\n");
+                           pair.before.path() + "\tNTT\t1\t5\n" + pair.after.path() +
+                           "\tindcpa_enc\t1\t12345678901234567168\n");
     EXPECT_EQ(run.exitStatus, 0);
     // No interval is shown, so too few values for one is no warning here.
     for (const std::string& message : messages(run))
@@ -82,9 +83,9 @@ TEST(LapstatCompareRun, ReadsStandardInputForADash) {
         run.out);
 }
 
-// The table of the hand-made pair. The header line of the files is made
-// from their paths; the rest does not depend on them.
-const std::string pairTable =
+// The wide table of the hand-made pair. The header line of the files is
+// made from their paths; the rest does not depend on them.
+const std::string pairWideTable =
     R"(                      before                                                                 after
 test                  n  runs  no value  several   median    95% interval     mean       sd  n  runs  no value  several   median    95% interval     mean       sd  after/before       p_u   p_welch  p_adjusted  verdict
 gen_a                 8     8         0        0  10533.5  10503 to 10650  10549.5  50.9762  8     8         0        0   9482.5    9451 to 9590  9498.62  47.6293        0.9002  0.000155  3.67e-16     0.00109   faster
@@ -98,11 +99,11 @@ verdict faster or slower where p_adjusted is below alpha 0.05: the chance of any
 n: values; runs: run markers; no value, several: runs with no value or more than one; median with its distribution-free 95% interval from order statistics (n/a below 6 values); mean; sd: sample standard deviation (n - 1); p_u: two-sided Mann-Whitney U; p_welch: two-sided Welch's t; p_adjusted: p_u by Holm's method over the tests compared
 )";
 
-TEST(LapstatCompareRun, PrintsTheTableOfAPair) {
+TEST(LapstatCompareRun, PrintsTheWideTableOfAPair) {
     JobPair pair(beforeJob(), afterJob());
-    ToolRun run = compare({pair.before.path(), pair.after.path()});
+    ToolRun run = compare({"--format=wide", pair.before.path(), pair.after.path()});
     EXPECT_EQ(run.out, "before: " + pair.before.path() + ", 8 runs; after: " + pair.after.path() +
-                           ", 8 runs\n" + pairTable);
+                           ", 8 runs\n" + pairWideTable);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, 0);
 }
@@ -111,7 +112,8 @@ TEST(LapstatCompareRun, PrintsTheTableOfAPair) {
 // say; at 0.001 eight values a side cannot show a difference.
 TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
     JobPair pair(beforeJob(), afterJob());
-    ToolRun run = compare({"--alpha=0.001", pair.before.path(), pair.after.path()});
+    ToolRun run =
+        compare({"--alpha=0.001", "--format=wide", pair.before.path(), pair.after.path()});
     EXPECT_NE(run.out.find("  99.9% interval  "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha 0.001: the "
                            "chance of any false verdict among the 7 tests compared is at most "
@@ -123,16 +125,19 @@ TEST(LapstatCompareRun, TakesItsLevelFromAlpha) {
         << run.out;
     EXPECT_EQ(run.out.find("faster\n"), std::string::npos) << "p_adjusted 0.00109 is above 0.001";
     EXPECT_EQ(run.out.find("slower\n"), std::string::npos);
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
-    EXPECT_EQ(messages(run).size(), 14U)
-        << "eight values, fewer than 11, in each test of each file";
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13)
+        << "the table and a note that no verdict can be reached";
+    EXPECT_EQ(messages(run).size(), 21U)
+        << "eight values, fewer than 11, in each test of each file, and no verdict reachable "
+           "in any test";
     EXPECT_EQ(run.exitStatus, 0);
 }
 
 // The level the last lines say is the one given, every digit of it.
 TEST(LapstatCompareRun, SaysItsAlphaAsGiven) {
     JobPair pair(beforeJob(), afterJob());
-    ToolRun run = compare({"--alpha=0.0001234567", pair.before.path(), pair.after.path()});
+    ToolRun run =
+        compare({"--alpha=0.0001234567", "--format=wide", pair.before.path(), pair.after.path()});
     EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha "
                            "0.0001234567: the chance of any false verdict among the 7 tests "
                            "compared is at most 0.0001234567\n"),
@@ -159,28 +164,39 @@ TEST(LapstatCompareRun, PrintsTheTsvOfAPair) {
     const std::vector<std::string> expected = {
         "test\tbefore_n\tbefore_runs\tbefore_median\tbefore_ci_low\tbefore_ci_high\tbefore_mean\t"
         "before_sd\tafter_n\tafter_runs\tafter_median\tafter_ci_low\tafter_ci_high\tafter_mean\t"
-        "after_sd\tratio\tp_u\tp_welch\tp_adjusted\tverdict\tnote",
+        "after_sd\tratio\tp_u\tp_welch\tp_adjusted\tverdict\tnote\tchange\tchange_low\tchange_"
+        "high\tbefore_no_value\tbefore_several\tafter_no_value\tafter_several\tafter_file",
         "gen_a\t8\t8\t10533.5\t10503\t10650\t10549.5\t50.97618491581562\t8\t8\t9482."
         "5\t9451\t9590\t9498.625\t47.62933519826381\t0.9002230977357953\t0.0001554001554001554\t3."
-        "6699332601829993e-16\t0.0010878010878010878\tfaster\t",
+        "6699332601829993e-16\t0.0010878010878010878\tfaster\t"
+        "\t0.9002274726652626\t0.8955868544600939\t0.9051439358187825\t0\t0\t0\t0\tAFTER",
         "indcpa_keypair\t8\t8\t30633.5\t30603\t30750\t30649.5\t50.97618491581562\t8\t8\t30632."
         "5\t30601\t30740\t30648.625\t47.62933519826381\t0.9999673559991512\t0.9591297591297592\t0."
-        "9722044689991942\t1\t~\t",
+        "9722044689991942\t1\t~\t"
+        "\t0.9999183165360611\t0.9981735755520041\t1.0015665796344648\t0\t0\t0\t0\tAFTER",
         "indcpa_enc\t8\t8\t36433.5\t36403\t36550\t36449.5\t50.97618491581562\t8\t8\t36432."
         "5\t36401\t36540\t36448.625\t47.62933519826381\t0.9999725527330616\t0.9591297591297592\t0."
-        "9722044689991942\t1\t~\t",
+        "9722044689991942\t1\t~\t"
+        "\t0.9999313299059829\t0.9984641123392117\t1.001317233809001\t0\t0\t0\t0\tAFTER",
         "kyber_keypair_derand\t8\t8\t34533.5\t34503\t34650\t34549.5\t50."
         "97618491581562\t8\t8\t34532.5\t34501\t34640\t34548.625\t47.62933519826381\t0."
-        "9999710426107982\t0.9591297591297592\t0.9722044689991942\t1\t~\t",
+        "9999710426107982\t0.9591297591297592\t0.9722044689991942\t1\t~\t"
+        "\t0.9999275487268041\t0.9983796765139897\t1.0013896931094384\t0\t0\t0\t0\tAFTER",
         "kyber_keypair\t8\t8\t34733.5\t34703\t34850\t34749.5\t50.97618491581562\t8\t8\t34732."
         "5\t34701\t34840\t34748.625\t47.62933519826381\t0.9999712093512028\t0.9591297591297592\t0."
-        "9722044689991942\t1\t~\t",
+        "9722044689991942\t1\t~\t"
+        "\t0.9999279662418054\t0.9983889991657318\t1.0013816925734025\t0\t0\t0\t0\tAFTER",
         "kyber_encaps\t8\t8\t41533.5\t41503\t41650\t41549.5\t50.97618491581562\t8\t8\t41532."
         "5\t41501\t41640\t41548.625\t47.62933519826381\t0.999975923050068\t0.9591297591297592\t0."
-        "9722044689991942\t1\t~\t",
+        "9722044689991942\t1\t~\t"
+        "\t0.9999397676716918\t0.9986525829503621\t1.0011555127587868\t0\t0\t0\t0\tAFTER",
         "kyber_decaps\t8\t8\t45733.5\t45703\t45850\t45749.5\t50.97618491581562\t8\t8\t48017."
         "5\t47986\t48125\t48033.625\t47.62933519826381\t1.0499415089595154\t0."
-        "0001554001554001554\t7.6380929578381e-21\t0.0010878010878010878\tslower\t",
+        "0001554001554001554\t7.6380929578381e-21\t0.0010878010878010878\tslower\t"
+        "\t1.0499392858651562\t1.048709599877625\t1.05100568430258\t0\t0\t0\t0\tAFTER",
+        "geomean\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tn/"
+        "a\tn/a\tn/a\tn/a\tgeomean: the geometric mean of the change over the 7 tests that every "
+        "file holds\t0.9919283883420675\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\tAFTER",
         "",
     };
     const std::vector<std::string> lines = split(run.out, '\n');
@@ -188,9 +204,10 @@ TEST(LapstatCompareRun, PrintsTheTsvOfAPair) {
     constexpr std::size_t pWelch = 17;
     for (std::size_t line = 0; line < lines.size(); ++line) {
         std::vector<std::string> got = split(lines[line], '\t');
-        std::vector<std::string> want = split(expected[line], '\t');
+        std::vector<std::string> want = split(
+            std::regex_replace(expected[line], std::regex("AFTER$"), pair.after.path()), '\t');
         ASSERT_EQ(got.size(), want.size()) << lines[line];
-        if (line != 0 && got.size() > pWelch) {
+        if (line != 0 && got[0] != "geomean" && got.size() > pWelch) {
             const double value = std::stod(got[pWelch]);
             const double reference = std::stod(want[pWelch]);
             EXPECT_NEAR(value, reference, 1e-12 * reference) << lines[line];
@@ -227,7 +244,8 @@ TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
     EXPECT_EQ(messages(run), expectedLog);
 
     const std::vector<std::string> lines = split(run.out, '\n');
-    ASSERT_EQ(lines.size(), 9U) << run.out;
+    ASSERT_EQ(lines.size(), 10U) << run.out;
+    constexpr std::size_t note = 20;
     const std::vector<std::string> notes = {
         warnings[0] + "; " + warnings[2] + "; " + warnings[3],
         warnings[0],
@@ -238,7 +256,7 @@ TEST(LapstatCompareRun, WarnsOfWhatMakesTheNumbersLessThanTheySeem) {
         warnings[0] + "; " + warnings[1],
     };
     for (std::size_t known = 0; known < knownTestCount; ++known)
-        EXPECT_EQ(split(lines[known + 1], '\t').back(), notes[known]) << lines[known + 1];
+        EXPECT_EQ(split(lines[known + 1], '\t')[note], notes[known]) << lines[known + 1];
     EXPECT_EQ(split(lines[1], '\t')[1], "8") << "n of gen_a before";
     EXPECT_EQ(split(lines[1], '\t')[2], "9") << "runs before, the doubled marker's included";
     EXPECT_EQ(split(lines[1], '\t')[8], "7") << "n of gen_a after";
@@ -279,7 +297,7 @@ TEST(LapstatCompareRun, PrintsAHugeRatioWhole) {
     };
     for (const auto& c : cases) {
         JobPair pair(jobOutput({{{"gen_a", "1"}}}), jobOutput({{{"gen_a", c.after}}}));
-        ToolRun run = compare({pair.before.path(), pair.after.path()});
+        ToolRun run = compare({"--format=wide", pair.before.path(), pair.after.path()});
         const std::vector<std::string> cells = cellsOf(rowOf(run.out, "gen_a"));
         EXPECT_NE(std::ranges::find(cells, c.ratio), cells.end()) << rowOf(run.out, "gen_a");
         EXPECT_EQ(run.exitStatus, 0);
@@ -292,7 +310,7 @@ TEST(LapstatCompareRun, PrintsAHugeRatioWhole) {
 TEST(LapstatCompareRun, SaysOneRunAndOneTest) {
     JobPair pair(jobOutput({{{"gen_a", "10"}, {"indcpa_keypair", "20"}}}),
                  jobOutput({{{"gen_a", "12"}}}));
-    ToolRun run = compare({pair.before.path(), pair.after.path()});
+    ToolRun run = compare({"--format=wide", pair.before.path(), pair.after.path()});
     EXPECT_TRUE(run.out.starts_with("before: " + pair.before.path() +
                                     ", 1 run; after: " + pair.after.path() + ", 1 run\n"))
         << run.out;
@@ -326,10 +344,14 @@ TEST(LapstatCompareRun, KeepsTheWarningOfEarlyValuesInTheNote) {
                        ": gen_a: 1 value, fewer than the 6 the median's interval needs");
     for (std::size_t known = 1; known < knownTestCount; ++known)
         expected.push_back(pair.after.path() + ": " + std::string(testName(known)) + ": no values");
+    expected.push_back(
+        pair.before.path() + ", " + pair.after.path() +
+        ": gen_a: with 1 and 1 values no verdict can reach alpha 0.05 over 1 test; 4 "
+        "runs each can");
     EXPECT_EQ(messages(run), expected);
     const std::vector<std::string> lines = split(run.out, '\n');
-    ASSERT_EQ(lines.size(), 9U) << run.out;
-    const std::string note = split(lines[1], '\t').back();
+    ASSERT_EQ(lines.size(), 10U) << run.out;
+    const std::string note = split(lines[1], '\t')[20];
     EXPECT_TRUE(note.starts_with(early + "; ")) << note;
     EXPECT_EQ(split(lines[1], '\t')[1], "1") << "n of gen_a before";
     EXPECT_EQ(run.exitStatus, 0);
@@ -359,8 +381,13 @@ TEST_P(LapstatCompareUsage, EndsWithStatusTwo) {
                        : arg == "AFTER" ? pair.after.path()
                                         : arg);
     ToolRun run = compare(args);
-    const std::string message =
-        std::regex_replace(c.message, std::regex("BEFORE"), pair.before.path());
+    std::string message = std::regex_replace(c.message, std::regex("BEFORE"), pair.before.path());
+    // The reason a pattern is refused is the regular expression library's.
+    try {
+        std::regex refused("(gen");
+    } catch (const std::regex_error& error) {
+        message = std::regex_replace(message, std::regex("REGEXERROR"), error.what());
+    }
     EXPECT_EQ(run.err, "lapstat-compare: " + message +
                            "\nTry 'lapstat-compare --help' for more information.\n");
     EXPECT_EQ(run.out, "");
@@ -369,42 +396,54 @@ TEST_P(LapstatCompareUsage, EndsWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LapstatCompareUsage,
-    testing::Values(
-        UsageCase{"NoFile", {}, "missing operand"},
-        UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
-        UsageCase{"ThreeFiles", {"BEFORE", "AFTER", "third.out"}, "extra operand 'third.out'"},
-        // Standard input is read to its end for BEFORE: AFTER would be empty.
-        UsageCase{"StandardInputTwice", {"-", "-"}, "standard input ('-') named for both files"},
-        UsageCase{"UnknownOption",
-                  {"--frobnicate", "BEFORE", "AFTER"},
-                  "unrecognized option '--frobnicate'"},
-        UsageCase{"ShortOption", {"-a", "BEFORE", "AFTER"}, "unrecognized option '-a'"},
-        UsageCase{"AlphaWithoutArgument",
-                  {"BEFORE", "AFTER", "--alpha"},
-                  "option '--alpha' requires an argument"},
-        UsageCase{"AlphaZero",
-                  {"--alpha=0", "BEFORE", "AFTER"},
-                  "invalid --alpha argument '0' (a number above 0 and below 1)"},
-        UsageCase{"AlphaOne",
-                  {"--alpha", "1", "BEFORE", "AFTER"},
-                  "invalid --alpha argument '1' (a number above 0 and below 1)"},
-        UsageCase{"AlphaNotANumber",
-                  {"--alpha=nan", "BEFORE", "AFTER"},
-                  "invalid --alpha argument 'nan' (a number above 0 and below 1)"},
-        UsageCase{"AlphaWithATail",
-                  {"--alpha=0.05x", "BEFORE", "AFTER"},
-                  "invalid --alpha argument '0.05x' (a number above 0 and below 1)"},
-        UsageCase{"AlphaEmpty",
-                  {"--alpha=", "BEFORE", "AFTER"},
-                  "invalid --alpha argument '' (a number above 0 and below 1)"},
-        UsageCase{"UnknownFormat",
-                  {"--format=csv", "BEFORE", "AFTER"},
-                  "invalid --format argument 'csv' (text or tsv)"}),
+    testing::Values(UsageCase{"NoFile", {}, "missing operand"},
+                    UsageCase{"OneFile", {"BEFORE"}, "missing operand after 'BEFORE'"},
+                    // Standard input is read to its end for BEFORE: AFTER would be empty.
+                    UsageCase{"StandardInputTwice",
+                              {"-", "-"},
+                              "standard input ('-') named for more than one file"},
+                    UsageCase{"StandardInputAgainLater",
+                              {"BEFORE", "-", "AFTER", "-"},
+                              "standard input ('-') named for more than one file"},
+                    UsageCase{"UnknownOption",
+                              {"--frobnicate", "BEFORE", "AFTER"},
+                              "unrecognized option '--frobnicate'"},
+                    UsageCase{"ShortOption", {"-a", "BEFORE", "AFTER"}, "unrecognized option '-a'"},
+                    UsageCase{"AlphaWithoutArgument",
+                              {"BEFORE", "AFTER", "--alpha"},
+                              "option '--alpha' requires an argument"},
+                    UsageCase{"AlphaZero",
+                              {"--alpha=0", "BEFORE", "AFTER"},
+                              "invalid --alpha argument '0' (a number above 0 and below 1)"},
+                    UsageCase{"AlphaOne",
+                              {"--alpha", "1", "BEFORE", "AFTER"},
+                              "invalid --alpha argument '1' (a number above 0 and below 1)"},
+                    UsageCase{"AlphaNotANumber",
+                              {"--alpha=nan", "BEFORE", "AFTER"},
+                              "invalid --alpha argument 'nan' (a number above 0 and below 1)"},
+                    UsageCase{"AlphaWithATail",
+                              {"--alpha=0.05x", "BEFORE", "AFTER"},
+                              "invalid --alpha argument '0.05x' (a number above 0 and below 1)"},
+                    UsageCase{"AlphaEmpty",
+                              {"--alpha=", "BEFORE", "AFTER"},
+                              "invalid --alpha argument '' (a number above 0 and below 1)"},
+                    UsageCase{"UnknownFormat",
+                              {"--format=csv", "BEFORE", "AFTER"},
+                              "invalid --format argument 'csv' (text, wide or tsv)"},
+                    UsageCase{"UnknownAdjustment",
+                              {"--adjust=bonferroni", "BEFORE", "AFTER"},
+                              "invalid --adjust argument 'bonferroni' (holm, fdr or none)"},
+                    UsageCase{"UnknownValueLine",
+                              {"--value=mean", "BEFORE", "AFTER"},
+                              "invalid --value argument 'mean' (average or median)"},
+                    UsageCase{"TestNotARegex",
+                              {"--test=(gen", "BEFORE", "AFTER"},
+                              "invalid --test argument '(gen' (REGEXERROR)"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(LapstatCompareRun, AnswersHelpAndVersion) {
     ToolRun help = compare({"--help"});
-    EXPECT_TRUE(help.out.starts_with("Usage: lapstat-compare [OPTION]... BEFORE AFTER\n"))
+    EXPECT_TRUE(help.out.starts_with("Usage: lapstat-compare [OPTION]... BEFORE AFTER...\n"))
         << help.out;
     EXPECT_NE(help.out.find("--alpha=A"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
