@@ -161,6 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "NTT: no value in runs 1, 2, 3 and 2 more, which have values of other tests",
                      "NTT: 1 value, fewer than the 6 the median's interval needs"},
                     {1U << 7, 1U << 7, 1U << 7}},
+        // Numbers that go on past what the rule reads: the first line of each
+        // test is named. "1.5e" and "7," go on with no digit, a trailing
+        // letter or comma; "-5" is read as no number at all.
+        WarningCase{"NumbersReadOnlyInPart",
+                    sixRuns([](auto& runs) {
+                        runs[0][0].second = "1.0234e+04";
+                        runs[1][0].second = "10,234";
+                        runs[2][0].second = "1.5e";
+                        runs[3][1].second = "10.234,5";
+                        runs[4][1].second = "1E7";
+                        runs[5][1].second = "7,";
+                    }),
+                    {"gen_a: 2 value lines whose number goes on as an exponent, a thousands "
+                     "separator or a decimal comma would, read only up to there; the first: "
+                     "\"average: 1.0234e+04 cycles/ticks\"",
+                     "indcpa_keypair: 2 value lines whose number goes on as an exponent, a "
+                     "thousands separator or a decimal comma would, read only up to there; the "
+                     "first: \"average: 10.234,5 cycles/ticks\""},
+                    {1U, 1U << 1}},
         // A value before the first label line is under no test.
         WarningCase{"ValuesBeforeTheFirstMarker",
                     "average: 6\ngen_a:\naverage: 5\n" + sixRuns([](auto&) {}),

@@ -2,12 +2,14 @@
 // small hand-made pair, the warnings of job outputs made to show each, the
 // usage errors (status 2) and the files it refuses (status 1).
 
+#include "compare_report.h"
 #include "job_output.h"
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -34,10 +36,11 @@ std::string beforeJob() {
     }));
 }
 
-std::string afterJob() {
-    return jobOutput(fullRuns(8, [](std::size_t run, std::size_t known) {
+// `indcpaEncLower` takes that much off each indcpa_enc value.
+std::string afterJob(double indcpaEncLower = 0) {
+    return jobOutput(fullRuns(8, [=](std::size_t run, std::size_t known) {
         const double scale = known == 0 ? 0.9 : known == 6 ? 1.05 : 1.0;
-        return bases[known] * scale + afterOffsets[run - 1];
+        return bases[known] * scale + afterOffsets[run - 1] - (known == 2 ? indcpaEncLower : 0);
     }));
 }
 
@@ -356,6 +359,242 @@ TEST(LapstatCompareRun, KeepsTheWarningOfEarlyValuesInTheNote) {
     EXPECT_EQ(split(lines[1], '\t')[1], "1") << "n of gen_a before";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.signal, 0);
+}
+
+// The columns of each TSV row by the header's names.
+std::vector<std::map<std::string, std::string>> tsvRows(const std::string& tsv) {
+    std::vector<std::string> lines = split(tsv, '\n');
+    std::vector<std::map<std::string, std::string>> rows;
+    const std::vector<std::string> names = split(lines.front(), '\t');
+    for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
+        const std::vector<std::string> cells = split(lines[line], '\t');
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (std::size_t column = 0; column < names.size() && column < cells.size(); ++column)
+            row[names[column]] = cells[column];
+    }
+    return rows;
+}
+
+// The default table fits 100 columns, long names cut to 20 characters (in
+// full in the TSV), with a value of seven digits, 60 runs and five more
+// tests than lapstat's seven, one of them with a name of 30 characters.
+TEST(LapstatCompareRun, FitsTheTableInAHundredColumns) {
+    auto job = [](double scale) {
+        std::vector<RunTests> runs = fullRuns(60, [=](std::size_t run, std::size_t known) {
+            return (1234567.5 + static_cast<double>(run % 13) * 1000) * (known == 3 ? scale : 1);
+        });
+        for (RunTests& run : runs)
+            for (const char* label :
+                 {"NTT", "INVNTT", "poly_tomsg", "poly_frommsg", "polyvec_basemul_acc_montgomery"})
+                run.emplace_back(label, std::to_string(1000 + run.size()));
+        return jobOutput(runs);
+    };
+    JobPair pair(job(1), job(2.5));
+    ToolRun run = compare({pair.before.path(), pair.after.path()});
+    const std::vector<std::string> lines = split(run.out, '\n');
+    ASSERT_GT(lines.size(), 14U) << run.out;
+    for (std::size_t line = 1; line < lines.size(); ++line)
+        EXPECT_LE(lines[line].size(), 100U) << "line " << line << ": " << lines[line];
+    EXPECT_NE(rowOf(run.out, "polyvec_basemul_a..."), "") << run.out;
+    EXPECT_NE(rowOf(run.out, "kyber_keypair_derand"), "") << "20 characters stay whole";
+    EXPECT_EQ(cellsOf(rowOf(run.out, "kyber_keypair_derand"))[3], "+150.0 % (+149.8 to +150.2)");
+    EXPECT_EQ(cellsOf(rowOf(run.out, "kyber_keypair_derand"))[5], "slower");
+    ToolRun tsv = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    const auto rows = tsvRows(tsv.out);
+    ASSERT_EQ(rows.size(), 13U) << tsv.out;
+    EXPECT_EQ(rows[11].at("test"), "polyvec_basemul_acc_montgomery");
+    EXPECT_EQ(rows[12].at("test"), "geomean");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// --adjust as a user gives it: a test whose p_u is 0.0148 among seven, two
+// of them with a p_u of 0.000155, shows its change under Benjamini-Hochberg
+// (0.0148 * 7 / 3 = 0.034) and without an adjustment, not under Holm's
+// (0.0148 * 5 = 0.074); the closing line says what alpha bounds.
+TEST(LapstatCompareRun, AdjustsAsAsked) {
+    JobPair pair(beforeJob(), afterJob(70));
+    const struct {
+        std::vector<std::string> option;
+        std::string verdict;
+        std::string bound;
+    } cases[] = {
+        {{}, "~", "the chance of any false verdict among the 7 tests compared is at most 0.05"},
+        {{"--adjust=holm"},
+         "~",
+         "the chance of any false verdict among the 7 tests compared is at most 0.05"},
+        {{"--adjust=fdr"},
+         "faster",
+         "the expected share of false verdicts among those given, over the 7 tests compared, is "
+         "at most 0.05"},
+        {{"--adjust", "none"},
+         "faster",
+         "the chance of a false verdict is at most 0.05 for each of the 7 tests compared, not "
+         "for all of them"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.option;
+        args.insert(args.end(), {"--format=wide", pair.before.path(), pair.after.path()});
+        ToolRun run = compare(args);
+        const std::string options = c.option.empty() ? "no option" : c.option.front();
+        EXPECT_EQ(cellsOf(rowOf(run.out, "indcpa_enc")).back(), c.verdict) << options;
+        EXPECT_EQ(cellsOf(rowOf(run.out, "gen_a")).back(), "faster") << options;
+        EXPECT_EQ(cellsOf(rowOf(run.out, "kyber_decaps")).back(), "slower") << options;
+        EXPECT_NE(run.out.find("\nverdict faster or slower where p_adjusted is below alpha 0.05: " +
+                               c.bound + "\n"),
+                  std::string::npos)
+            << options << "\n"
+            << run.out;
+        EXPECT_EQ(run.exitStatus, 0) << options;
+    }
+}
+
+// --test picks the tests whose name a pattern matches anywhere, the seven
+// first and the others in the order first seen; the adjustment runs over
+// those alone, and the warnings of the others are not given.
+TEST(LapstatCompareRun, ComparesTheTestsAsked) {
+    auto job = [](double offset) {
+        std::vector<RunTests> runs = fullRuns(
+            8, [=](std::size_t run, std::size_t known) { return bases[known] + offset + run; });
+        for (RunTests& run : runs) {
+            run.insert(run.begin(), {"NTT", std::to_string(500 + run.size())});
+            run.emplace_back("INVNTT", std::to_string(600 + run.size()));
+        }
+        runs[3].pop_back();                  // no INVNTT in run 4
+        runs[4].erase(runs[4].begin() + 1);  // no gen_a in run 5
+        return jobOutput(runs);
+    };
+    JobPair pair(job(0), job(3));
+    ToolRun run = compare({"--test=NTT", "--format=tsv", "--test", "^kyber_(en|de)caps$",
+                           pair.before.path(), pair.after.path()});
+    std::vector<std::string> tests;
+    for (const auto& row : tsvRows(run.out))
+        tests.push_back(row.at("test"));
+    EXPECT_EQ(tests, (std::vector<std::string>{"kyber_encaps", "kyber_decaps", "NTT", "INVNTT",
+                                               "geomean"}));
+    EXPECT_NE(tsvRows(run.out).back().at("note").find("over the 4 tests that every file holds"),
+              std::string::npos);
+    const std::string invntt = ": INVNTT: no value in run 4, which has values of other tests";
+    EXPECT_EQ(messages(run),
+              (std::vector<std::string>{pair.before.path() + invntt, pair.after.path() + invntt}))
+        << "gen_a, missing from run 5, is not compared";
+    ToolRun wide = compare({"--test=NTT", "--test=^kyber_(en|de)caps$", "--format=wide",
+                            pair.before.path(), pair.after.path()});
+    EXPECT_NE(wide.out.find("among the 4 tests compared is at most 0.05\n"), std::string::npos)
+        << wide.out;
+
+    ToolRun none = compare({"--test=^frobnicate$", pair.before.path(), pair.after.path()});
+    EXPECT_EQ(messages(none), std::vector<std::string>{"no test of the files matches --test"});
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.exitStatus, 1);
+}
+
+// --value=median reads the benchmark's "median:" lines, from the length of
+// "median: " on, in place of its "average:" lines.
+TEST(LapstatCompareRun, ReadsTheMedianLinesAsAsked) {
+    const std::string job =
+        "Loop spin: 1\ngen_a: \nmedian: 941 cycles/ticks\naverage: 944 "
+        "cycles/ticks\nLoop spin: 2\ngen_a: \nmedian:  7\naverage: 950\n";
+    JobPair pair(job, job);
+    ToolRun average = compare({"--values", "--test=gen_a", pair.before.path(), pair.after.path()});
+    ToolRun median = compare(
+        {"--values", "--value=median", "--test=gen_a", pair.before.path(), pair.after.path()});
+    const std::string b = pair.before.path() + "\tgen_a\t";
+    const std::string a = pair.after.path() + "\tgen_a\t";
+    EXPECT_EQ(average.out, "file\ttest\trun\tvalue\n" + b + "1\t944\n" + b + "2\t950\n" + a +
+                               "1\t944\n" + a + "2\t950\n");
+    // The second number text is empty, as lapstat's rule makes " 7" after
+    // "average:".
+    EXPECT_EQ(median.out, "file\ttest\trun\tvalue\n" + b + "1\t941\n" + a + "1\t941\n");
+    EXPECT_EQ(median.exitStatus, 0);
+}
+
+// Each file after the first against it: a row per test and file in the
+// TSV, the file named last, the adjustment over every comparison, and the
+// geometric mean of the change per file.
+TEST(LapstatCompareRun, ComparesEveryFileWithTheFirst) {
+    TempFile base(beforeJob(), "base.out");
+    TempFile same(beforeJob(), "same.out");
+    TempFile changed(afterJob(), "changed.out");
+    ToolRun run = compare({"--format=tsv", base.path(), same.path(), changed.path()});
+    const auto rows = tsvRows(run.out);
+    ASSERT_EQ(rows.size(), 16U) << run.out;
+    EXPECT_EQ(rows[0].at("test"), "gen_a");
+    EXPECT_EQ(rows[0].at("after_file"), same.path());
+    EXPECT_EQ(rows[0].at("verdict"), "~");
+    EXPECT_EQ(rows[1].at("test"), "gen_a");
+    EXPECT_EQ(rows[1].at("after_file"), changed.path());
+    EXPECT_EQ(rows[1].at("verdict"), "faster");
+    EXPECT_EQ(rows[1].at("p_adjusted"), shortestText(std::stod(rows[1].at("p_u")) * 14))
+        << "Holm over 14 comparisons";
+    EXPECT_EQ(rows[14].at("test"), "geomean");
+    EXPECT_EQ(rows[14].at("change"), "1");
+    EXPECT_EQ(rows[15].at("after_file"), changed.path());
+    ToolRun text = compare({base.path(), same.path(), changed.path()});
+    EXPECT_TRUE(text.out.starts_with("before: " + base.path() +
+                                     ", 8 runs; after 1: " + same.path() +
+                                     ", 8 runs; after 2: " + changed.path() + ", 8 runs\n"))
+        << text.out;
+    ToolRun wide = compare({"--format=wide", base.path(), same.path(), changed.path()});
+    EXPECT_NE(wide.out.find("among the 14 comparisons is at most 0.05\n"), std::string::npos)
+        << wide.out;
+    EXPECT_EQ(cellsOf(rowOf(text.out, "gen_a")).size(), 12U) << rowOf(text.out, "gen_a");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// A job of `runs` runs of the speed stand-in, "Loop spin: N" before each
+// run's blocks as the job script prints it; `scale` is its SPEED_SCALE.
+std::string speedJob(std::size_t runs, const std::string& scale) {
+    TempFile copies("", "unused");
+    std::string job;
+    for (std::size_t run = 1; run <= runs; ++run) {
+        ToolRunOptions options;
+        options.env = {"SPEED_COPY_DIR=" + copies.folder()};
+        if (!scale.empty())
+            options.env.push_back("SPEED_SCALE=" + scale);
+        ToolRun stand = runTool(SPEED_STAND_IN_PATH, {}, options);
+        EXPECT_EQ(stand.exitStatus, 0) << stand.err;
+        job += "Loop spin: " + std::to_string(run) + "\n" + stand.out;
+    }
+    return job;
+}
+
+// Five runs each, kyber_decaps doing a third of its work after: the change
+// is about threefold and its interval excludes no change, but with 5 and 5
+// values no p adjusted over the ten tests can reach 0.05 (2/252 * 10), and
+// each test, its row's note and the table say so.
+TEST(LapstatCompareRun, SaysWhenNoVerdictCanBeReached) {
+    JobPair pair(speedJob(5, ""), speedJob(5, "kyber_decaps:33"));
+    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    const std::string unreachable =
+        "with 5 and 5 values no verdict can reach alpha 0.05 over 10 tests; 6 runs each can";
+    const auto rows = tsvRows(run.out);
+    ASSERT_EQ(rows.size(), 11U) << run.out;
+    std::vector<std::string> expected;
+    for (std::size_t row = 0; row < 10; ++row) {
+        const std::string warning = pair.before.path() + ", " + pair.after.path() + ": " +
+                                    rows[row].at("test") + ": " + unreachable;
+        expected.push_back(warning);
+        EXPECT_TRUE(rows[row].at("note").ends_with("; " + warning)) << rows[row].at("note");
+        EXPECT_EQ(rows[row].at("verdict"), "~") << rows[row].at("test");
+    }
+    std::vector<std::string> logged = messages(run);
+    ASSERT_GE(logged.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(logged.end() - 10, logged.end()), expected)
+        << "after the files' own warnings";
+    const auto decaps = rows[6];
+    ASSERT_EQ(decaps.at("test"), "kyber_decaps");
+    EXPECT_LT(std::stod(decaps.at("change")), 0.5) << "a third of the work";
+    EXPECT_LT(std::stod(decaps.at("change_high")), 1.0) << "the interval excludes no change";
+    EXPECT_GT(std::stod(decaps.at("p_u")), 0.0079) << "2/252 at the least";
+
+    ToolRun text = compare({pair.before.path(), pair.after.path()});
+    // The notes are wrapped at 100 columns, like every line under the table.
+    std::string unwrapped = text.out;
+    std::ranges::replace(unwrapped, '\n', ' ');
+    EXPECT_NE(unwrapped.find(" note: " + unreachable + " (gen_a, indcpa_keypair, indcpa_enc,"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.exitStatus, 0);
 }
 
 // A usage error: the message and the pointer to --help, status 2, nothing
