@@ -11,11 +11,13 @@
 #include "plain_classifier.h"
 #include "sample_lines.h"
 #include "simd_instructions.h"
+#include "statistics.h"
 #include "utf8.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -207,6 +209,26 @@ void BM_trimWhiteSpace(benchmark::State& state) {
               [](std::string_view line) { benchmark::DoNotOptimize(trimWhiteSpace(line)); });
 }
 BENCHMARK(BM_trimWhiteSpace);
+
+// lapstat-compare's change with its 95 % interval for state.range(0) runs
+// against as many, all distinct: the exact distribution of U up to 50 each,
+// the normal one beyond; the ratios found by selection, never all stored.
+void BM_hodgesLehmannChange(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 random(30);
+    std::lognormal_distribution<double> cycles(std::log(15836.0), 0.3);
+    std::vector<double> before(n);
+    std::vector<double> after(n);
+    for (double& value : before)
+        value = cycles(random);
+    for (double& value : after)
+        value = 0.9 * cycles(random);
+    const SortedValues sortedBefore(before);
+    const SortedValues sortedAfter(after);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hodgesLehmannChange(sortedBefore, sortedAfter, 0.05));
+}
+BENCHMARK(BM_hodgesLehmannChange)->Arg(5)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -113,8 +113,9 @@ std::vector<double> exactLowerTails(std::size_t m, std::size_t n, std::size_t k)
         ways[j * width] = 1.0;  // i = 0: one order, U = 0
     for (std::size_t i = 1; i <= m; ++i)
         for (std::size_t j = 1; j <= n; ++j)
-            // Downwards, so that ways[j][u - j] still holds the count for i - 1.
-            for (std::size_t u = k + 1; u-- > 0;)
+            // Downwards, so that ways[j][u - j] still holds the count for i - 1;
+            // above U = i j there are none.
+            for (std::size_t u = std::min(k, i * j) + 1; u-- > 0;)
                 ways[j * width + u] = (u >= j ? ways[j * width + u - j] : 0.0) + ways[(j - 1) * width + u];
     double orders = 1.0;  // C(m + n, m)
     for (std::size_t i = 1; i <= m; ++i)
@@ -129,8 +130,8 @@ std::vector<double> exactLowerTails(std::size_t m, std::size_t n, std::size_t k)
 }
 
 // The distribution of U that mannWhitney takes for m values against n: the
-// exact one when both n <= 50 and there are no ties, else the normal one
-// with its deviation corrected for the ties.
+// exact one when both counts are at most 50 and there are no ties, else the
+// normal one with its deviation corrected for the ties.
 struct NullDistribution {
     std::size_t m;
     std::size_t n;
@@ -138,8 +139,10 @@ struct NullDistribution {
     double sigma;  // of the normal one
 
     // The two-sided p of the normal one, with continuity correction, for
-    // the larger of U and mn - U.
+    // the larger of U and mn - U; 1 where every value is the same.
     double normalP(double larger) const {
+        if (sigma == 0.0)
+            return 1.0;
         const double pairs = countOf(m) * countOf(n);
         const double z = (larger - pairs / 2.0 - 0.5) / sigma;
         return std::min(1.0, std::erfc(z / std::sqrt(2.0)));
@@ -198,8 +201,6 @@ RankTest mannWhitney(const SortedValues& before, const SortedValues& after) {
         const auto k = static_cast<std::size_t>(m * n - larger);
         return {u, std::min(1.0, 2.0 * exactLowerTails(null.m, null.n, k).back()), true};
     }
-    if (null.sigma == 0.0)  // every value the same
-        return {u, 1.0, false};
     return {u, null.normalP(larger), false};
 }
 
@@ -216,7 +217,12 @@ double smallestAttainableP(std::size_t nBefore, std::size_t nAfter) {
 
 namespace {
 
-// The n_before n_after ratios a/b as a matrix: row i holds after[j] /
+// Ratios of such values keep the order of the values.
+bool positiveAndFinite(const SortedValues& sorted) {
+    return !sorted.empty() && sorted.values().front() > 0.0 && std::isfinite(sorted.values().back());
+}
+
+// The n_before n_after ratios a/b of positive values as a matrix: row i holds after[j] /
 // before[i] for every j, ascending along the row and descending down a
 // column, as both sides are sorted. The k-th smallest is found without
 // storing them, as in Monahan's selection of the Hodges-Lehmann estimate:
@@ -231,6 +237,8 @@ public:
 
     // The k-th smallest ratio, from 0.
     double smallest(std::size_t k) const {
+        if (k >= size())
+            return notANumber;
         const std::size_t rows = before_.size();
         std::vector<std::size_t> lower(rows, 0);  // columns before it hold smaller ratios
         std::vector<std::size_t> upper(rows, after_.size());  // from it on, larger ones
@@ -276,7 +284,7 @@ private:
             if (2 * passed >= candidates)
                 return value;
         }
-        return middles.back().first;  // not reached: the windows hold the k-th
+        return middles.back().first;  // not reached: the windows hold the k-th ratio
     }
 
     // Each row's count of ratios below the pivot (or not above it) into
@@ -298,10 +306,6 @@ private:
     std::span<const double> after_;
 };
 
-bool positiveAndFinite(std::span<const double> sorted) {
-    return !sorted.empty() && sorted.front() > 0.0 && std::isfinite(sorted.back());
-}
-
 // The number of pairs C of the interval (C + 1, N - C): the largest C below
 // N / 2 whose two-sided p is at most alpha; nothing where none is.
 std::optional<std::size_t> intervalPairs(const NullDistribution& null, double alpha) {
@@ -315,10 +319,8 @@ std::optional<std::size_t> intervalPairs(const NullDistribution& null, double al
             return std::nullopt;
         return static_cast<std::size_t>(within - tails.begin()) - 1;
     }
-    // The p rises with C; the first C past alpha, by bisection.
-    auto reaches = [&](std::size_t c) {
-        return null.sigma > 0.0 && null.normalP(countOf(pairs - c)) <= alpha;
-    };
+    // The p rises with C: the last C within alpha, by bisection.
+    auto reaches = [&](std::size_t c) { return null.normalP(countOf(pairs - c)) <= alpha; };
     if (!reaches(0))
         return std::nullopt;
     std::size_t within = 0;  // reaches(within)
@@ -332,9 +334,15 @@ std::optional<std::size_t> intervalPairs(const NullDistribution& null, double al
 
 }  // namespace
 
+double pairwiseRatio(const SortedValues& before, const SortedValues& after, std::size_t k) {
+    if (!positiveAndFinite(before) || !positiveAndFinite(after))
+        return notANumber;
+    return PairwiseRatios(before.values(), after.values()).smallest(k);
+}
+
 ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValues& after, double alpha) {
     ChangeEstimate change{notANumber, notANumber, notANumber};
-    if (!positiveAndFinite(before.values()) || !positiveAndFinite(after.values()))
+    if (!positiveAndFinite(before) || !positiveAndFinite(after))
         return change;
     const PairwiseRatios ratios(before.values(), after.values());
     const std::size_t pairs = ratios.size();

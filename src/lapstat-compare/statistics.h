@@ -67,19 +67,28 @@ struct WelchTest {
 // variances are zero.
 WelchTest welch(std::span<const double> before, std::span<const double> after);
 
+// The k-th smallest, from 0, of the n_before n_after ratios a/b of an
+// after value to a before value, each as the division gives it; NaN where
+// k is not below their number or a value is not positive and finite. Found
+// by selection, without storing them (bench/micro_benchmarks times it on
+// 1,000 by 1,000 values).
+double pairwiseRatio(const SortedValues& before, const SortedValues& after, std::size_t k);
+
 // The Hodges-Lehmann estimate of the change from `before` to `after` as the
-// ratio after/before: the median of the n_before n_after pairwise ratios
-// a/b, the shift of the logarithms that the rank test measures; with an
-// even number of ratios, the geometric mean of the two middle ones. Its
-// interval, at coverage at least 1 - alpha, is the pair of order statistics
-// of the ratios (C + 1, N - C), C the largest count of pairs whose
-// two-sided p under mannWhitney's null distribution (exact or normal, as
-// mannWhitney chooses) is at most alpha; NaN ends where no count is (5 and
-// 5 values reach 0.008, so below that alpha; never when every value is the
-// same). The ratio's sign agrees with mannWhitney's u: below 1 only where
-// u is above n_before n_after / 2. Every value must be positive and finite
-// (cycles): a ratio of a zero or negative value is no shift of logarithms,
-// so any such value, or an empty side, gives NaN for all three.
+// ratio after/before: the median of the pairwise ratios, so the shift of the
+// logarithms that the rank test measures; with an even number of ratios,
+// the geometric mean of the two middle ones (a ratio of two values where
+// they are the same). Its interval, at coverage at least 1 - alpha, is the
+// pair of order statistics (C + 1, N - C) of the N ratios, C the largest
+// count of pairs, below N / 2, that mannWhitney's distribution of U (exact
+// or normal, as it chooses) gives a two-sided p of at most alpha; NaN ends
+// where none does (1 and 1 values; every value the same).
+//
+// Where mannWhitney's u is above n_before n_after / 2 the ratio is at most
+// 1, where it is below at least 1: a direction taken from the ratio never
+// points against the rank test. Every value must be positive and finite
+// (cycles): a ratio with a zero or negative value is no shift of
+// logarithms, so any such value, or an empty side, gives NaN for all three.
 struct ChangeEstimate {
     double ratio;  // after / before
     double low;
@@ -96,11 +105,13 @@ enum class Adjustment { holm, fdr, none };
 // The adjusted p-values in the input's order, monotone in the p-values and
 // at most 1. NaN entries are left out of the family and stay NaN.
 std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment);
+// Holm's adjustment by the name its first callers know.
 inline std::vector<double> holmAdjusted(std::span<const double> p) { return adjustedP(p, Adjustment::holm); }
 
 // The smallest p mannWhitney gives for nBefore against nAfter distinct
-// values (every after value above every before one): exactly 2 / C(n, k)
-// where it uses the exact distribution, else the normal approximation's.
+// values (every after value above every before one): exactly
+// 2 / C(nBefore + nAfter, nBefore) where it uses the exact distribution,
+// else the normal approximation's.
 // NaN if either is 0.
 double smallestAttainableP(std::size_t nBefore, std::size_t nAfter);
 

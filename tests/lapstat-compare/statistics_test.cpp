@@ -1,7 +1,8 @@
 // The statistics of a before/after comparison: cases worked by hand (the
-// smallest samples, ties, zero variance, one side constant, Holm's steps),
-// then every median, interval and p-value against what SciPy makes of a
-// table of samples (statistics_reference.py).
+// smallest samples, ties, zero variance, one side constant, the steps of
+// the adjustments), a seeded simulation of the change's interval, then every
+// median, interval, change and p-value against what SciPy makes of a table
+// of samples (statistics_reference.py).
 
 #include "statistics.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +278,352 @@ TEST(Holm, StepsDownInTheInputsOrder) {
     }
 }
 
+struct AdjustmentCase {
+    Adjustment adjustment;
+    std::vector<double> p;
+    std::vector<double> adjusted;
+};
+
+TEST(AdjustedP, StepsUpForTheFalseDiscoveryRateAndLeavesPAsItIsForNone) {
+    const std::vector<AdjustmentCase> cases = {
+        {Adjustment::fdr, {}, {}},
+        {Adjustment::fdr, {0.25}, {0.25}},
+        // Sorted: 0.0625 x 4/1, 0.125 x 4/2, 0.25 x 4/3, 0.5 x 4/4; the
+        // first is lowered to the second's 0.25.
+        {Adjustment::fdr, {0.125, 0.25, 0.0625, 0.5}, {0.25, 1.0 / 3, 0.25, 0.5}},
+        // 0.5 x 2 is above 0.75 x 1: lowered to keep the order.
+        {Adjustment::fdr, {0.5, 0.75}, {0.75, 0.75}},
+        {Adjustment::fdr, {0.75, 0.875}, {0.875, 0.875}},
+        {Adjustment::fdr, {0.625, 0.625, 0.625}, {0.625, 0.625, 0.625}},
+        {Adjustment::fdr, {notANumber, 0.25, notANumber, 0.125}, {notANumber, 0.25, notANumber, 0.25}},
+        {Adjustment::none, {0.125, notANumber, 0.75}, {0.125, notANumber, 0.75}},
+        {Adjustment::holm, {0.125, 0.25, 0.0625, 0.5}, {0.375, 0.5, 0.25, 0.5}},
+    };
+    for (const AdjustmentCase& c : cases) {
+        const std::vector<double> got = adjustedP(c.p, c.adjustment);
+        ASSERT_EQ(got.size(), c.adjusted.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const std::string what = "entry " + std::to_string(i) + " of " + std::to_string(c.p.size()) +
+                                     ", adjustment " + std::to_string(static_cast<int>(c.adjustment));
+            if (std::isnan(c.adjusted[i]))
+                EXPECT_TRUE(std::isnan(got[i])) << what;
+            else
+                EXPECT_DOUBLE_EQ(got[i], c.adjusted[i]) << what;
+        }
+    }
+}
+
+struct SmallestPCase {
+    std::size_t nBefore;
+    std::size_t nAfter;
+    double p;
+};
+
+TEST(SmallestAttainableP, IsTwoOverTheOrdersForSmallSamples) {
+    const std::vector<SmallestPCase> cases = {
+        {1, 1, 1},           // 2 / C(2, 1)
+        {1, 3, 0.5},         // 2 / 4
+        {2, 2, 1.0 / 3},     // 2 / 6
+        {3, 3, 0.1},         // 2 / 20
+        {5, 5, 2.0 / 252},   // what five runs each can show at best
+        {6, 6, 2.0 / 924},
+        {0, 5, notANumber},
+        {5, 0, notANumber},
+    };
+    for (const SmallestPCase& c : cases) {
+        const double got = smallestAttainableP(c.nBefore, c.nAfter);
+        const std::string what = std::to_string(c.nBefore) + " against " + std::to_string(c.nAfter);
+        if (std::isnan(c.p))
+            EXPECT_TRUE(std::isnan(got)) << what;
+        else
+            EXPECT_DOUBLE_EQ(got, c.p) << what;
+    }
+}
+
+TEST(SmallestAttainableP, IsWhatTheRankTestGivesTwoSamplesApart) {
+    // Across the change from the exact distribution to the normal one.
+    for (std::size_t m : {1, 2, 7, 30, 50, 51, 60})
+        for (std::size_t n : {1, 4, 50, 51, 70}) {
+            std::vector<double> below;
+            std::vector<double> above;
+            for (std::size_t i = 0; i < m; ++i)
+                below.push_back(static_cast<double>(i));
+            for (std::size_t j = 0; j < n; ++j)
+                above.push_back(static_cast<double>(m + j));
+            EXPECT_EQ(smallestAttainableP(m, n), mannWhitney(sorted(below), sorted(above)).p)
+                << m << " against " << n;
+        }
+}
+
+struct RunsCase {
+    double alpha;
+    std::size_t tests;
+    Adjustment adjustment;
+    std::size_t runs;
+};
+
+TEST(RunsEachReaching, IsTheFirstCountWhoseSmallestAdjustedPIsBelowAlpha) {
+    const std::vector<RunsCase> cases = {
+        // 5 and 5: 2/252 x 7 = 0.056; 6 and 6: 2/924 x 7 = 0.015.
+        {0.05, 7, Adjustment::holm, 6},
+        // 6 and 6: 0.015 again; 7 and 7: 2/3432 x 7 = 0.0041.
+        {0.01, 7, Adjustment::holm, 7},
+        // All seven at 2/70 = 0.029 keep it under Benjamini-Hochberg.
+        {0.05, 7, Adjustment::fdr, 4},
+        {0.05, 1, Adjustment::none, 4},
+        {0.05, 0, Adjustment::holm, 4},  // no test is taken as one
+        {0.1, 1, Adjustment::holm, 4},   // 3 and 3 give 0.1 itself, not below
+        {1.5, 1, Adjustment::holm, 1},
+        {0.0, 7, Adjustment::holm, 0},
+        {-1.0, 7, Adjustment::none, 0},
+        {notANumber, 7, Adjustment::fdr, 0},
+    };
+    for (const RunsCase& c : cases)
+        EXPECT_EQ(runsEachReaching(c.alpha, c.tests, c.adjustment), c.runs)
+            << "alpha " << c.alpha << ", " << c.tests << " tests, adjustment " << static_cast<int>(c.adjustment);
+}
+
+// The pairwise ratios of the change.
+
+// Every ratio a/b, sorted: what the selection must find without them.
+std::vector<double> everyRatio(const std::vector<double>& before, const std::vector<double>& after) {
+    std::vector<double> ratios;
+    for (double b : before)
+        for (double a : after)
+            ratios.push_back(a / b);
+    std::ranges::sort(ratios);
+    return ratios;
+}
+
+std::vector<double> timings(std::mt19937_64& random, std::size_t n, double centre, double spread, bool whole) {
+    std::lognormal_distribution<double> draw(std::log(centre), spread);
+    std::vector<double> values(n);
+    for (double& value : values)
+        value = whole ? std::round(draw(random)) : draw(random);
+    return values;
+}
+
+struct RatioCase {
+    std::string name;
+    std::vector<double> before;
+    std::vector<double> after;
+};
+
+TEST(PairwiseRatio, IsTheKthOfEveryRatioSorted) {
+    std::mt19937_64 random(30);
+    const std::vector<RatioCase> cases = {
+        {"one against one", {7}, {3}},
+        {"one against many", {100}, timings(random, 60, 100, 0.3, true)},
+        {"many against one", timings(random, 60, 100, 0.3, true), {100}},
+        {"thirteen against seven", timings(random, 13, 1000, 0.2, false), timings(random, 7, 900, 0.2, false)},
+        // Whole cycles in a narrow range: many equal ratios.
+        {"ties", timings(random, 40, 50, 0.05, true), timings(random, 35, 50, 0.05, true)},
+        {"constants", std::vector<double>(9, 4), std::vector<double>(6, 3)},
+        // Different ratios that divide to the same double: 1/3 and 3/9.
+        {"equal quotients", {3, 9, 6}, {1, 3, 2, 5}},
+        {"apart", {1e6, 2e6, 3e6}, {1, 2}},
+        {"thousands", timings(random, 1000, 15836, 0.3, true), timings(random, 999, 15000, 0.3, true)},
+    };
+    for (const RatioCase& c : cases) {
+        const std::vector<double> ratios = everyRatio(c.before, c.after);
+        const SortedValues before = sorted(c.before);
+        const SortedValues after = sorted(c.after);
+        // Every k where there are few; else the ends, the middle and a spread.
+        const std::size_t step = ratios.size() < 5000 ? 1 : ratios.size() / 97;
+        for (std::size_t k = 0; k < ratios.size(); k += step)
+            ASSERT_EQ(pairwiseRatio(before, after, k), ratios[k]) << c.name << ", k " << k;
+        for (std::size_t k : {ratios.size() / 2, ratios.size() - 1})
+            ASSERT_EQ(pairwiseRatio(before, after, k), ratios[k]) << c.name << ", k " << k;
+        EXPECT_TRUE(std::isnan(pairwiseRatio(before, after, ratios.size()))) << c.name << ": one past the last";
+    }
+    // Ratios with a zero or a negative value have no order to select in.
+    EXPECT_TRUE(std::isnan(pairwiseRatio(sorted({0, 2}), sorted({1, 3}), 1)));
+    EXPECT_TRUE(std::isnan(pairwiseRatio(sorted({1, 2}), sorted({-1, 3}), 1)));
+}
+
+// The Hodges-Lehmann change.
+
+struct ChangeCase {
+    std::string name;
+    std::vector<double> before;
+    std::vector<double> after;
+    double alpha;
+    ChangeEstimate expected;
+};
+
+::testing::AssertionResult sameNumber(double got, double expected) {
+    if ((std::isnan(got) && std::isnan(expected)) || got == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " where " << expected << " is right";
+}
+
+TEST(HodgesLehmannChange, MatchesCasesWorkedByHand) {
+    constexpr double none = notANumber;
+    const std::vector<ChangeCase> cases = {
+        // 2 / C(2, 1) = 1: no interval at any alpha below 1.
+        {"one against one", {100}, {50}, 0.05, {0.5, none, none}},
+        // The geometric mean of the two ratios 1 and 4.
+        {"two ratios", {1}, {1, 4}, 0.05, {2, none, none}},
+        // Ratios 1/8 1/4 3/8 1/2 5/8 3/4 5/4 3/2 5/2. 2 P(U <= 0) = 2/20 is
+        // within 0.1, 2 P(U <= 1) = 4/20 is not: the first and the last.
+        {"three against three", {2, 4, 8}, {1, 3, 5}, 0.1, {0.625, 0.125, 2.5}},
+        {"three against three, below the smallest p", {2, 4, 8}, {1, 3, 5}, 0.05, {0.625, none, none}},
+        // Ties: normal, and every ratio is the same.
+        {"both constant, apart", std::vector<double>(8, 100), std::vector<double>(8, 90), 0.05, {0.9, 0.9, 0.9}},
+        // No spread: no U is unlikely, no interval.
+        {"every value the same", std::vector<double>(5, 7), std::vector<double>(6, 7), 0.05, {1, none, none}},
+        // Not positive, or nothing: no logarithm, no change.
+        {"a zero before", {0, 5, 6}, {4, 5, 6}, 0.05, {none, none, none}},
+        {"a negative after", {4, 5, 6}, {-1, 5, 6}, 0.05, {none, none, none}},
+        {"an infinite value", {4, 5, std::numeric_limits<double>::infinity()}, {4, 5}, 0.05, {none, none, none}},
+        {"nothing before", {}, {4, 5}, 0.05, {none, none, none}},
+        {"nothing after", {4, 5}, {}, 0.05, {none, none, none}},
+    };
+    for (const ChangeCase& c : cases) {
+        const ChangeEstimate got = hodgesLehmannChange(sorted(c.before), sorted(c.after), c.alpha);
+        EXPECT_TRUE(sameNumber(got.ratio, c.expected.ratio)) << c.name << ": ratio";
+        EXPECT_TRUE(sameNumber(got.low, c.expected.low)) << c.name << ": low end";
+        EXPECT_TRUE(sameNumber(got.high, c.expected.high)) << c.name << ": high end";
+    }
+}
+
+TEST(HodgesLehmannChange, OfFiveRunsThreefoldFasterExcludesNoChangeWhereNoVerdictCanReachAlpha) {
+    const SortedValues before = sorted({44624, 44079, 44724, 45195, 45246});
+    const SortedValues after = sorted({14839, 15153, 14802, 14982, 15497});
+    const ChangeEstimate change = hodgesLehmannChange(before, after, 0.05);
+    EXPECT_NEAR(change.ratio, 1.0 / 3, 0.01);
+    EXPECT_LT(change.high, 1) << "the interval at 0.05 per test lies below no change";
+    const RankTest rank = mannWhitney(before, after);
+    EXPECT_EQ(rank.p, smallestAttainableP(5, 5));
+    const std::vector<double> seven(7, rank.p);
+    EXPECT_GE(adjustedP(seven, Adjustment::holm).front(), 0.05) << "Holm over seven tests";
+    EXPECT_EQ(runsEachReaching(0.05, 7, Adjustment::holm), 6U);
+}
+
+TEST(HodgesLehmannChange, FollowsThePairsWhereTheMediansPointTheOtherWay) {
+    // Two modes: most after values are lower than most before values, but
+    // the after median falls in the upper mode.
+    std::vector<double> before;
+    std::vector<double> after;
+    for (int i = 0; i < 40; ++i)
+        before.push_back(1000 + i);
+    for (int i = 0; i < 23; ++i)
+        before.push_back(3000 + i);
+    for (int i = 0; i < 29; ++i)
+        after.push_back(900 + i);
+    for (int i = 0; i < 34; ++i)
+        after.push_back(2800 + i);
+    const SortedValues b = sorted(before);
+    const SortedValues a = sorted(after);
+    ASSERT_GT(median(a), 2 * median(b)) << "the medians say slower";
+    const RankTest rank = mannWhitney(b, a);
+    EXPECT_EQ(rank.u, 29 * 63 + 34 * 23) << "the pairs with the after value lower";
+    EXPECT_LT(rank.p, 0.05);
+    const ChangeEstimate change = hodgesLehmannChange(b, a, 0.05);
+    EXPECT_LT(change.ratio, 1);
+    EXPECT_LT(change.high, 1);
+}
+
+TEST(HodgesLehmannChange, InvertsWhenTheSidesSwapAndScalesWithTheValues) {
+    std::mt19937_64 random(31);
+    for (std::size_t n : {1, 2, 5, 6, 17, 40, 61}) {
+        for (bool whole : {false, true}) {
+            const SortedValues before = sorted(timings(random, n, 5000, 0.1, whole));
+            const SortedValues after = sorted(timings(random, n + n % 3, 4500, 0.1, whole));
+            const std::string what = "n " + std::to_string(n) + (whole ? ", whole cycles" : "");
+            const ChangeEstimate forth = hodgesLehmannChange(before, after, 0.05);
+            const ChangeEstimate back = hodgesLehmannChange(after, before, 0.05);
+            EXPECT_NEAR(forth.ratio * back.ratio, 1, 1e-15) << what;
+            if (std::isnan(forth.low)) {
+                EXPECT_TRUE(std::isnan(back.high)) << what;
+            } else {
+                EXPECT_NEAR(forth.low * back.high, 1, 1e-15) << what;
+                EXPECT_NEAR(forth.high * back.low, 1, 1e-15) << what;
+            }
+            // Four times the after values, exactly four times the change
+            // (and twice each square root of the geometric mean).
+            std::vector<double> scaled(after.values().begin(), after.values().end());
+            for (double& value : scaled)
+                value *= 4;
+            const ChangeEstimate fourfold = hodgesLehmannChange(before, sorted(scaled), 0.05);
+            EXPECT_EQ(fourfold.ratio, 4 * forth.ratio) << what;
+            EXPECT_TRUE(sameNumber(fourfold.low, 4 * forth.low)) << what;
+            EXPECT_TRUE(sameNumber(fourfold.high, 4 * forth.high)) << what;
+        }
+    }
+}
+
+struct SimulationCase {
+    std::string name;
+    std::size_t nBefore;
+    std::size_t nAfter;
+    double alpha;
+    double change;    // after / before in distribution
+    bool whole;       // whole cycles, with ties
+    bool bimodal;
+    double coverage;  // 1 - 2 P(U <= C) from SciPy's distribution of U; 1 - alpha where normal
+};
+
+// Draws that a shift of the logarithms turns into each other: the after
+// values are `change` times a draw of the before values' distribution.
+std::vector<double> draw(std::mt19937_64& random, std::size_t n, const SimulationCase& c, double change) {
+    std::vector<double> values = timings(random, n, 800, c.whole ? 0.03 : 0.25, false);
+    std::bernoulli_distribution upper(0.4);
+    for (double& value : values) {
+        if (c.bimodal && upper(random))
+            value *= 3;
+        value *= change;
+        if (c.whole)
+            value = std::round(value);
+    }
+    return values;
+}
+
+TEST(HodgesLehmannChange, CoversAtItsLevelAndNeverPointsAgainstTheRankTest) {
+    const std::vector<SimulationCase> cases = {
+        {"five each, threefold", 5, 5, 0.05, 1.0 / 3, false, false, 0.9682539682539683},
+        {"eight against twelve", 8, 12, 0.05, 0.8, false, false, 0.9526553941414623},
+        {"twenty each at 0.01", 20, 20, 0.01, 1.1, false, false, 0.990516392808795},
+        {"thirty against twenty-five at 0.1", 30, 25, 0.1, 1, false, false, 0.9003828569631481},
+        {"bimodal, 63 each", 63, 63, 0.05, 0.9, false, true, 0.95},
+        // Whole cycles (ties) with no change, so that rounding keeps the
+        // two distributions the same.
+        {"whole cycles, 60 each", 60, 60, 0.05, 1, true, false, 0.95},
+        {"whole cycles, 9 against 7", 9, 7, 0.05, 1, true, false, 0.95},
+    };
+    constexpr int runs = 2000;
+    std::mt19937_64 random(2030);
+    for (const SimulationCase& c : cases) {
+        int covered = 0;
+        for (int run = 0; run < runs; ++run) {
+            const SortedValues before = sorted(draw(random, c.nBefore, c, 1));
+            const SortedValues after = sorted(draw(random, c.nAfter, c, c.change));
+            const ChangeEstimate change = hodgesLehmannChange(before, after, c.alpha);
+            ASSERT_FALSE(std::isnan(change.low)) << c.name << ": no interval in run " << run;
+            covered += change.low <= c.change && c.change <= change.high;
+            // The direction: u counts the pairs in which the after value is lower.
+            const RankTest rank = mannWhitney(before, after);
+            const double half = static_cast<double>(c.nBefore * c.nAfter) / 2;
+            if (rank.u > half) {
+                ASSERT_LE(change.ratio, 1) << c.name << ", run " << run << ": u " << rank.u << " says faster";
+            } else if (rank.u < half) {
+                ASSERT_GE(change.ratio, 1) << c.name << ", run " << run << ": u " << rank.u << " says slower";
+            }
+            // Without ties, the interval leaves out no change exactly where the
+            // rank test's p is within alpha.
+            if (!c.whole) {
+                ASSERT_EQ(rank.p <= c.alpha, change.high < 1 || change.low > 1)
+                    << c.name << ", run " << run << ": p " << rank.p << ", interval " << change.low << " to "
+                    << change.high;
+            }
+        }
+        const double coverage = static_cast<double>(covered) / runs;
+        const double error = std::sqrt(c.coverage * (1 - c.coverage) / runs);
+        EXPECT_NEAR(coverage, c.coverage, 4 * error)
+            << c.name << ": the interval held the change in " << covered << " of " << runs << " runs";
+    }
+}
+
 // The check against SciPy.
 
 std::vector<std::string> fields(const std::string& line) {
@@ -288,10 +636,21 @@ std::vector<std::string> fields(const std::string& line) {
 
 double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-std::vector<double> numbers(const std::string& text) {
-    std::vector<double> values;
+Adjustment adjustment(const std::string& text) {
+    return text == "holm" ? Adjustment::holm : text == "fdr" ? Adjustment::fdr : Adjustment::none;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
     std::istringstream in(text);
     for (std::string word; in >> word;)
+        found.push_back(word);
+    return found;
+}
+
+std::vector<double> numbers(const std::string& text) {
+    std::vector<double> values;
+    for (const std::string& word : words(text))
         values.push_back(number(word));
     return values;
 }
@@ -380,6 +739,27 @@ TEST(Statistics, AgreeWithSciPy) {
             EXPECT_TRUE(closeTo(got.t, f[1])) << name << ": t";
             EXPECT_TRUE(closeTo(got.df, f[2])) << name << ": degrees of freedom";
             EXPECT_TRUE(closeTo(got.p, f[3])) << name << ": p";
+        } else if (kind == "change" && f.size() == 5) {
+            const ChangeEstimate got = hodgesLehmannChange(before, after, number(f[1]));
+            const std::string at = name + ", alpha " + f[1];
+            EXPECT_TRUE(closeTo(got.ratio, f[2])) << at << ": change";
+            EXPECT_TRUE(sameNumber(got.low, number(f[3]))) << at << ": low end";
+            EXPECT_TRUE(sameNumber(got.high, number(f[4]))) << at << ": high end";
+        } else if (kind == "smallestp" && f.size() == 4) {
+            EXPECT_TRUE(closeTo(smallestAttainableP(static_cast<std::size_t>(number(f[1])),
+                                                    static_cast<std::size_t>(number(f[2]))),
+                                f[3]))
+                << f[1] << " against " << f[2];
+        } else if (kind == "runs" && f.size() == 5) {
+            EXPECT_EQ(runsEachReaching(number(f[1]), static_cast<std::size_t>(number(f[2])), adjustment(f[3])),
+                      static_cast<std::size_t>(number(f[4])))
+                << "alpha " << f[1] << " over " << f[2] << " tests, " << f[3];
+        } else if (kind == "adjust" && f.size() == 4) {
+            const std::vector<double> got = adjustedP(numbers(f[2]), adjustment(f[1]));
+            const std::vector<std::string> expected = words(f[3]);
+            ASSERT_EQ(got.size(), expected.size()) << f[1] << " of " << f[2];
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_TRUE(closeTo(got[i], expected[i])) << f[1] << " of " << f[2] << ": entry " << i;
         } else if (kind == "coverage" && f.size() == 5) {
             const auto n = static_cast<std::size_t>(number(f[1]));
             std::vector<double> ranks(n);
