@@ -124,20 +124,30 @@ inline void logRejectedValue(Log& log, std::string_view prefix, std::string_view
                  ": " + error);
 }
 
+// Which of the benchmark's two lines per run and test holds the values:
+// "average:", as lapstat reads it, or "median:".
+enum class ValueLine { average, median };
+
 // Takes the lines of a job output in order and hands what they mean to what
 // it fills, a `Sink`: a run marker to countRun(), the number of a value line
-// under one of the seven tests to addValue(known, value) (`known` the
-// current label's index in knownLabels). A number that does not parse costs
-// one diagnostic line (after `logPrefix`), under any label, and under one of
-// the seven a countRejected(known); it changes nothing else. A value under
-// any other label reaches no sink. lapstat fills a Timings; lapstat-compare
-// keeps every value with its run. The sink's calls are inline, so lapstat
-// runs as fast as with the Timings written in.
+// to addValue(test, value, line, number text), `test` what the sink's
+// testOf gives for the current label, unless that is Sink::notKept. A
+// number that does not parse costs one diagnostic line (after `logPrefix`),
+// under any label, and for a test kept a countRejected(test); it changes
+// nothing else. lapstat fills a Timings, which keeps the seven tests alone;
+// lapstat-compare keeps every value with its run. The sink's calls are
+// inline, so lapstat runs as fast as with the Timings written in.
+//
+// The value lines are those holding "average:", as lapstat has them; with
+// ValueLine::median they are the lines that lapstat takes for median lines,
+// their number read after the length of "median: ", and the "average:"
+// lines are passed over.
 template <class Sink>
 class BasicBenchmarkLineHandler {
 public:
-    BasicBenchmarkLineHandler(Sink& sink, Log& log, std::string logPrefix = {})
-        : sink_(sink), log_(log), logPrefix_(std::move(logPrefix)) {}
+    BasicBenchmarkLineHandler(Sink& sink, Log& log, std::string logPrefix = {},
+                              ValueLine valueLine = ValueLine::average)
+        : sink_(sink), log_(log), logPrefix_(std::move(logPrefix)), valueLine_(valueLine) {}
     BasicBenchmarkLineHandler(const BasicBenchmarkLineHandler&) = delete;
     BasicBenchmarkLineHandler& operator=(const BasicBenchmarkLineHandler&) = delete;
 
@@ -151,9 +161,13 @@ public:
             sink_.countRun();
             return;
         case LineKind::valueLine:
-            takeValue(localLine);
+            if (valueLine_ == ValueLine::average)
+                takeValue(localLine, averageNumberStart);
             return;
         case LineKind::medianLine:
+            if (valueLine_ == ValueLine::median)
+                takeValue(localLine, medianNumberStart);
+            return;
         case LineKind::colonFree:
             return;
         case LineKind::withColon:
@@ -164,32 +178,34 @@ public:
 
     // The current label: the last label line seen, trimmed.
     std::string_view currentLabel() const { return currentLabel_; }
+    ValueLine valueLine() const { return valueLine_; }
 
 private:
-    // The label is looked up for each value, among seven short texts.
-    void takeValue(std::string_view localLine) {
-        const std::size_t known = knownTestIndex(currentLabel_);
-        const bool kept = known != knownTestCount;
-        NumberText number = numberText(localLine);
+    // The label is looked up for each value.
+    void takeValue(std::string_view localLine, std::size_t numberStart) {
+        const std::size_t test = sink_.testOf(currentLabel_);
+        const bool kept = test != Sink::notKept;
+        NumberText number = numberText(localLine, numberStart);
         if (number.exactValue) {
             if (kept)
-                sink_.addValue(known, *number.exactValue);
+                sink_.addValue(test, *number.exactValue, localLine, number.text);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
             if (kept)
-                sink_.addValue(known, add.value);
+                sink_.addValue(test, add.value, localLine, number.text);
             return;
         }
         if (kept)
-            sink_.countRejected(known);
+            sink_.countRejected(test);
         logRejectedValue(log_, logPrefix_, localLine, add.error);
     }
 
     Sink& sink_;
     Log& log_;
     std::string logPrefix_;
+    ValueLine valueLine_;
     std::string currentLabel_ = "none";  // the label the next values go under
 };
 

@@ -4,6 +4,7 @@
 #include "job_lines.h"
 #include "line_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -15,20 +16,23 @@ void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler
         return;
     const std::size_t feed = lines.rfind('\n');
     const std::string_view last = feed == std::string_view::npos ? lines : lines.substr(feed + 1);
-    const std::size_t known = knownTestIndex(handler.currentLabel());
-    if (classifyLine(last) != LineKind::valueLine || known == knownTestCount)
+    const std::size_t test = job.testLabelled(handler.currentLabel());
+    const bool median = handler.valueLine() == ValueLine::median;
+    const LineKind valueKind = median ? LineKind::medianLine : LineKind::valueLine;
+    if (classifyLine(last) != valueKind || test == JobValues::notKept)
         return;
     // A number followed by anything ("1234 cycles/ticks") is whole.
-    const std::string_view number = numberText(last).text;
+    const std::string_view number =
+        numberText(last, median ? medianNumberStart : averageNumberStart).text;
     if (number.data() + number.size() == last.data() + last.size())
-        job.markUnendedLastValue(known);
+        job.markUnendedLastValue(test);
 }
 
-JobRead readJob(const char* path, std::size_t intervalCount, Log& log) {
+JobRead readJob(const char* path, const JobReading& reading, Log& log) {
     const std::string file(path);
     const int fd = openNamedInput(path, log);
     JobValues job;
-    JobLineHandler handler(job, log, file + ": ");
+    JobLineHandler handler(job, log, file + ": ", reading.valueLine);
     BenchmarkScanner scanner;
     // Values read up to a failed read or an over-long line are not the
     // file's: no comparison is made of part of it.
@@ -40,8 +44,11 @@ JobRead readJob(const char* path, std::size_t intervalCount, Log& log) {
         closeInput(fd);
     job.finish();
     JobRead read{file, std::move(job), {}};
-    read.warnings = jobWarnings(file, read.job, intervalCount);
+    read.warnings = jobWarnings(file, read.job, reading.intervalCount);
     for (const Warning& warning : read.warnings)
-        log.line(warning.text);
+        if (std::ranges::any_of(warning.tests, [&](std::size_t test) {
+                return reading.shown(read.job.test(test).name());
+            }))
+            log.line(warning.text);
     return read;
 }

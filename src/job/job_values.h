@@ -6,16 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // What the line handler fills (see BasicBenchmarkLineHandler), top to
 // bottom: a test's values in one block (ValueList); lapstat's Timings, the
 // running sum and the values of each of the seven tests and the run count;
-// and lapstat-compare's JobValues, every value of the seven tests with the
-// run it came in.
+// and lapstat-compare's JobValues, every value of every test with the run it
+// came in.
 
 // ---- A test's values
 
@@ -89,8 +93,13 @@ struct TestRecord {
 // nothing here.
 struct Timings {
     // What the line handler hands it (see BasicBenchmarkLineHandler).
+    // Only the seven tests are kept: every other label is none of them.
+    static constexpr std::size_t notKept = knownTestCount;
+    std::size_t testOf(std::string_view label) const { return knownTestIndex(label); }
     void countRun() { runCount += 1.0; }
-    void addValue(std::size_t known, double value) {
+    // The line and its number text are for lapstat-compare's warnings.
+    void addValue(std::size_t known, double value, std::string_view /*line*/,
+                  std::string_view /*number*/) {
         tests[known].sum += value;
         tests[known].samples.push_back(value);
     }
@@ -98,7 +107,7 @@ struct Timings {
     void countRejected(std::size_t /*known*/) {}
 
     std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
-    double runCount = 0.0;  // run markers seen: lines holding "Loop spin:"
+    double runCount = 0.0;                         // run markers seen: lines holding "Loop spin:"
 };
 
 // lapstat's line handler, which fills the Timings of its summary.
@@ -107,11 +116,13 @@ using BenchmarkLineHandler = BasicBenchmarkLineHandler<Timings>;
 // ---- lapstat-compare: every value with its run
 
 // What lapstat-compare keeps of one job output: every value accepted under
-// each of the seven tests, in input order, with the run it came in. A run is
-// the stretch after a run marker up to the next; run 0 stands for the lines
-// before the first marker. Values take eight bytes each (ValueList); their
-// runs are kept as spans of consecutive runs that gave a test the same
-// number of values, which a regular job output needs one of.
+// each test, in input order, with the run it came in. Its tests are the
+// seven of lapstat's summary, in its order, then every other label under
+// which a value line stands, in the order first seen. A run is the stretch
+// after a run marker up to the next; run 0 stands for the lines before the
+// first marker. Values take eight bytes each (ValueList); their runs are
+// kept as spans of consecutive runs that gave a test the same number of
+// values, which a regular job output needs one of.
 
 // Runs firstRun, firstRun + 1, ... firstRun + runs - 1, each of which gave
 // the test valuesPerRun values.
@@ -136,6 +147,7 @@ struct RunList {
 };
 
 struct TestValues {
+    std::string label;  // with its colon
     ValueList values;
     // Every run in order, with the number of values it gave (run 0 only when
     // it gave some).
@@ -145,50 +157,73 @@ struct TestValues {
     // Runs without a value in which other tests have values, the last aside.
     RunList missing;
     RunList several;  // runs with more than one value
+    // Value lines whose number goes on as an exponent, a thousands separator
+    // or a decimal comma would ("1.0234e+04", "10,234"): the rule reads
+    // only the digits before it. The first such line is kept for a warning.
+    std::uint64_t cutNumbers = 0;
+    std::string firstCutNumber;
+
+    // The test's name as the reports show it: its label without the colon.
+    std::string_view name() const { return std::string_view(label).substr(0, label.size() - 1); }
 };
 
 // What the line handler hands it (see BasicBenchmarkLineHandler), and what
 // the warnings and the report read.
 class JobValues {
 public:
+    JobValues();
+
+    // A value under the start label, before any label line, is under no test.
+    static constexpr std::size_t notKept = SIZE_MAX;
+    // The test of a label, entered at its first value line.
+    std::size_t testOf(std::string_view label);
     // A run marker: the run before it is closed.
     void countRun();
-    void addValue(std::size_t known, double value) {
-        tests_[known].values.push_back(value);
-        ++tests_[known].inCurrentRun;
-    }
+    void addValue(std::size_t test, double value, std::string_view line, std::string_view number);
     // A value line whose number could not be read.
-    void countRejected(std::size_t known) { ++tests_[known].unreadable; }
+    void countRejected(std::size_t test) { ++tests_[test].unreadable; }
     // Closes the last run; the job output has ended.
     void finish();
 
     std::uint64_t runs() const { return runs_; }
-    const TestValues& test(std::size_t known) const { return tests_[known]; }
+    std::size_t testCount() const { return tests_.size(); }
+    const TestValues& test(std::size_t test) const { return tests_[test]; }
+    // The index of the test of that label, or notKept.
+    std::size_t testLabelled(std::string_view label) const;
     // A test's values in input order.
-    std::span<const double> values(std::size_t known) const {
-        return tests_[known].values.values();
-    }
-    // Runs before the last that gave none of the seven tests a value:
-    // markers with nothing between them.
+    std::span<const double> values(std::size_t test) const { return tests_[test].values.values(); }
+    // Runs before the last that gave no test a value: markers with nothing
+    // between them.
     const RunList& emptyRuns() const { return emptyRuns_; }
-    // The tests that had values in earlier runs but none in the last one,
-    // as bits by index in knownLabels: the last run was cut short.
-    unsigned cutFromLastRun() const { return cutFromLastRun_; }
-    // Values before the first run marker (run 0), over all seven tests.
+    // The tests that had values in earlier runs but none in the last one, by
+    // index: the last run was cut short.
+    const std::vector<std::size_t>& cutFromLastRun() const { return cutFromLastRun_; }
+    // Values before the first run marker (run 0), over all tests.
     std::uint64_t valuesBeforeFirstRun() const;
     // The file ended inside a value line of the test: its number may have
-    // lost digits. As a bit by index in knownLabels, or 0.
-    void markUnendedLastValue(std::size_t known) { unendedLastValue_ = 1U << known; }
-    unsigned unendedLastValue() const { return unendedLastValue_; }
+    // lost digits.
+    void markUnendedLastValue(std::size_t test) { unendedLastValue_ = test; }
+    // That test, or notKept.
+    std::size_t unendedLastValue() const { return unendedLastValue_; }
 
 private:
     void closeRun(bool last);
 
-    std::array<TestValues, knownTestCount> tests_;
-    std::uint64_t runs_ = 0;  // run markers seen; the current run's number
+    // Looks labels up by a borrowed view, without a copy.
+    struct LabelHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view label) const {
+            return std::hash<std::string_view>{}(label);
+        }
+    };
+
+    std::vector<TestValues> tests_;
+    std::unordered_map<std::string, std::size_t, LabelHash, std::equal_to<>> testOfLabel_;
+    std::uint64_t runs_ = 0;          // run markers seen; the current run's number
+    std::uint64_t inCurrentRun_ = 0;  // values of the run not yet closed, over all tests
     RunList emptyRuns_;
-    unsigned cutFromLastRun_ = 0;
-    unsigned unendedLastValue_ = 0;
+    std::vector<std::size_t> cutFromLastRun_;
+    std::size_t unendedLastValue_ = notKept;
 };
 
 // lapstat's line handler, filling what lapstat-compare keeps.

@@ -1,10 +1,11 @@
 #include "job_warnings.h"
 
+#include "quote.h"
+
+#include <numeric>
 #include <string>
 
 namespace {
-
-constexpr unsigned allTests = (1U << knownTestCount) - 1;
 
 std::string number(std::uint64_t n) {
     return std::to_string(n);
@@ -22,11 +23,10 @@ std::string runNames(const RunList& runs) {
 }
 
 // "kyber_encaps, kyber_decaps".
-std::string testNames(unsigned tests) {
+std::string testNames(const JobValues& job, const std::vector<std::size_t>& tests) {
     std::string text;
-    for (std::size_t known = 0; known < knownTestCount; ++known)
-        if ((tests & (1U << known)) != 0)
-            text.append(text.empty() ? "" : ", ").append(testName(known));
+    for (std::size_t test : tests)
+        text.append(text.empty() ? "" : ", ").append(job.test(test).name());
     return text;
 }
 
@@ -34,12 +34,18 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
     return number(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// The tests with values before the first run marker, as bits.
-unsigned testsBeforeFirstRun(const JobValues& job) {
-    unsigned tests = 0;
-    for (std::size_t known = 0; known < knownTestCount; ++known)
-        if (!job.test(known).spans.empty() && job.test(known).spans.front().firstRun == 0)
-            tests |= 1U << known;
+// The tests with values before the first run marker.
+std::vector<std::size_t> testsBeforeFirstRun(const JobValues& job) {
+    std::vector<std::size_t> tests;
+    for (std::size_t test = 0; test < job.testCount(); ++test)
+        if (!job.test(test).spans.empty() && job.test(test).spans.front().firstRun == 0)
+            tests.push_back(test);
+    return tests;
+}
+
+std::vector<std::size_t> allTests(const JobValues& job) {
+    std::vector<std::size_t> tests(job.testCount());
+    std::iota(tests.begin(), tests.end(), std::size_t{0});
     return tests;
 }
 
@@ -49,8 +55,8 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
                                  std::size_t intervalCount) {
     std::vector<Warning> warnings;
     const std::string file = std::string(path) + ": ";
-    auto add = [&](const std::string& text, unsigned tests) {
-        warnings.push_back({file + text, tests});
+    auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
+        warnings.push_back({file + text, std::move(tests)});
     };
 
     if (const std::uint64_t early = job.valuesBeforeFirstRun(); early != 0)
@@ -59,38 +65,43 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
     if (const RunList& empty = job.emptyRuns(); empty.count != 0)
         add(runNames(empty) + (empty.count == 1 ? " has" : " have") +
                 " no values: run markers with nothing between them (a doubled marker?)",
-            allTests);
-    if (const unsigned cut = job.cutFromLastRun(); cut != 0)
-        add("the last run, run " + number(job.runs()) + ", has no value for " + testNames(cut) +
-                " (cut short?)",
+            allTests(job));
+    if (const std::vector<std::size_t>& cut = job.cutFromLastRun(); !cut.empty())
+        add("the last run, run " + number(job.runs()) + ", has no value for " +
+                testNames(job, cut) + " (cut short?)",
             cut);
 
-    if (const unsigned unended = job.unendedLastValue(); unended != 0)
-        add("the last line, a value of " + testNames(unended) +
+    if (const std::size_t unended = job.unendedLastValue(); unended != JobValues::notKept)
+        add("the last line, a value of " + std::string(job.test(unended).name()) +
                 ", has no line feed: its number may be cut short",
-            unended);
+            {unended});
 
-    for (std::size_t known = 0; known < knownTestCount; ++known) {
-        const TestValues& test = job.test(known);
-        const std::string name(testName(known));
-        const unsigned bit = 1U << known;
+    for (std::size_t index = 0; index < job.testCount(); ++index) {
+        const TestValues& test = job.test(index);
+        const std::string name(test.name());
         if (test.values.empty())
-            add(name + ": no values", bit);
+            add(name + ": no values", {index});
         else if (test.missing.count != 0)
             add(name + ": no value in " + runNames(test.missing) +
                     (test.missing.count == 1 ? ", which has" : ", which have") +
                     " values of other tests",
-                bit);
+                {index});
         if (test.several.count != 0)
-            add(name + ": more than one value in " + runNames(test.several), bit);
+            add(name + ": more than one value in " + runNames(test.several), {index});
         if (test.unreadable != 0)
             add(name + ": " + plural(test.unreadable, "value line", "value lines") +
                     " whose number could not be read",
-                bit);
+                {index});
+        if (test.cutNumbers != 0)
+            add(name + ": " + plural(test.cutNumbers, "value line", "value lines") +
+                    " whose number goes on as an exponent, a thousands separator or a decimal "
+                    "comma would, read only up to there; the first: " +
+                    quoteLine(test.firstCutNumber),
+                {index});
         if (!test.values.empty() && test.values.size() < intervalCount)
             add(name + ": " + plural(test.values.size(), "value", "values") + ", fewer than the " +
                     number(intervalCount) + " the median's interval needs",
-                bit);
+                {index});
     }
     return warnings;
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::size_t numberStart = 9;
-
 // Up to 15 digits, below 10^15 < 2^53: such a value is a double itself.
 constexpr std::size_t exactDigits = 15;
 
@@ -15,10 +13,10 @@ constexpr std::size_t exactDigits = 15;
 
 // The digits' value is kept while it can matter: past 15 digits it is not
 // used, and 64 bits may wrap.
-NumberText numberText(std::string_view line) {
-    if (line.size() <= numberStart)
+NumberText numberText(std::string_view line, std::size_t start) {
+    if (line.size() <= start)
         return {};
-    line.remove_prefix(numberStart);
+    line.remove_prefix(start);
     std::size_t length = 0;
     std::uint64_t integer = 0;
     while (length < line.size() && isDigit(line[length])) {

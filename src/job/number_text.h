@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,18 @@ struct NumberText {
     std::optional<double> exactValue;
 };
 
-// The number text starts at the tenth byte of a value line, whatever stands
-// before it, and runs over ASCII digits and full stops. Any other character
-// ends it; a byte of 0x80 or more begins a non-ASCII character or is invalid
-// UTF-8 and ends it as well, so the text is found byte by byte. A line of
-// nine bytes or fewer ("average:" alone included) has an empty number text.
-NumberText numberText(std::string_view line);
+// The number text of an "average:" line starts at its tenth byte, whatever
+// stands before it, the length of "average: "; that of a "median:" line,
+// read alike, after the length of "median: ".
+inline constexpr std::size_t averageNumberStart = 9;
+inline constexpr std::size_t medianNumberStart = 8;
+
+// The number text starts at byte `start` of a value line and runs over
+// ASCII digits and full stops. Any other character ends it; a byte of 0x80
+// or more begins a non-ASCII character or is invalid UTF-8 and ends it as
+// well, so the text is found byte by byte. A line of `start` bytes or fewer
+// ("average:" alone included) has an empty number text.
+NumberText numberText(std::string_view line, std::size_t start = averageNumberStart);
 
 // The outcome of parseNumber: the value, or the error text when the number
 // text was rejected.

@@ -1,18 +1,29 @@
 #include "compare_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
 constexpr std::string_view notAvailable = "n/a";
 
-std::string printed(const char* format, double value) {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<std::size_t>(length));
+// The columns the text form fits in, for a pair of job outputs.
+constexpr std::size_t tableWidth = 100;
+
+// What printf makes of the arguments, whatever its length: "%.4f" of 1e300
+// has 301 digits before the point.
+template <class... Numbers>
+std::string printed(const char* format, Numbers... numbers) {
+    const int length = std::snprintf(nullptr, 0, format, numbers...);
+    if (length < 0)  // an encoding error, which no numeric conversion has
+        return std::string(notAvailable);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, numbers...);
+    return text;
 }
 
 std::string pText(double p) {
@@ -27,19 +38,75 @@ std::string count(std::uint64_t n) {
     return std::to_string(n);
 }
 
+std::string plural(std::uint64_t n, std::string_view one, std::string_view many) {
+    return count(n) + " " + std::string(n == 1 ? one : many);
+}
+
 // "95" for alpha 0.05, "97.5" for 0.025.
 std::string levelPercent(double alpha) {
     return printed("%.6g", (1 - alpha) * 100);
 }
 
-// The warnings of both files that concern a test, joined.
-std::string noteOf(const Report& report, std::size_t known) {
+// One test of one file: its values, and the test itself where the file
+// holds it.
+struct FileTest {
+    std::span<const double> values;
+    const TestValues* test;  // nullptr where the file holds no value line of it
+};
+
+FileTest fileTest(const JobRead& read, std::string_view label) {
+    const std::size_t test = read.job.testLabelled(label);
+    if (test == JobValues::notKept)
+        return {{}, nullptr};
+    return {read.job.values(test), &read.job.test(test)};
+}
+
+// A file without the test had no value in any run.
+std::uint64_t runsWithout(const FileTest& test, const JobRead& read) {
+    return test.test == nullptr ? read.job.runs() : runsWithoutValue(*test.test);
+}
+
+std::uint64_t runsWithSeveral(const FileTest& test) {
+    return test.test == nullptr ? 0 : runsWithSeveralValues(*test.test);
+}
+
+// "with 5 and 5 values no verdict can reach alpha 0.05 over 7 tests; 6 runs
+// each can".
+std::string unreachableText(const TestComparison& test, const Report& report,
+                            std::size_t compared) {
+    std::string text = "with " + count(test.before.n) + " and " + count(test.after.n) +
+                       " values no verdict can reach alpha " + shortestText(report.alpha);
+    if (report.adjustment != Adjustment::none)
+        text += " over " + plural(compared, report.others() == 1 ? "test" : "comparison",
+                                  report.others() == 1 ? "tests" : "comparisons");
+    if (const std::size_t runs = runsEachReaching(report.alpha, compared, report.adjustment);
+        runs != 0)
+        text += "; " + count(runs) + " runs each can";
+    return text;
+}
+
+// The warnings of a file that concern a test, and of the pair.
+void appendNotes(std::string& note, const JobRead& read, std::string_view label) {
+    const std::size_t test = read.job.testLabelled(label);
+    if (test == JobValues::notKept)
+        return;
+    for (const Warning& warning : read.warnings)
+        if (std::ranges::binary_search(warning.tests, test))
+            note.append(note.empty() ? "" : "; ").append(warning.text);
+}
+
+std::string noteOf(const Report& report, std::size_t test, std::size_t other) {
     std::string note;
-    for (const JobRead* read : {&report.before, &report.after})
-        for (const Warning& warning : read->warnings)
-            if ((warning.tests & (1U << known)) != 0)
-                note.append(note.empty() ? "" : "; ").append(warning.text);
+    appendNotes(note, report.files[0], report.labels[test]);
+    appendNotes(note, report.files[other + 1], report.labels[test]);
+    if (const std::string& unreachable = report.unreachable[report.at(test, other)];
+        !unreachable.empty())
+        note.append(note.empty() ? "" : "; ").append(unreachable);
     return note;
+}
+
+std::string_view nameOf(std::string_view label) {
+    return label.substr(0, label.size() - 1);
 }
 
 std::string intervalText(const TestSummary& summary) {
@@ -48,32 +115,50 @@ std::string intervalText(const TestSummary& summary) {
     return shortestText(summary.interval->low) + " to " + shortestText(summary.interval->high);
 }
 
-// One side of a row of the text table.
-void appendSide(std::vector<std::string>& row, const TestSummary& summary, const JobValues& job,
-                std::size_t known) {
-    const TestValues& test = job.test(known);
-    row.push_back(count(summary.n));
-    row.push_back(count(job.runs()));
-    row.push_back(count(runsWithoutValue(test)));
-    row.push_back(count(runsWithSeveralValues(test)));
-    row.push_back(shortestText(summary.median));
-    row.push_back(intervalText(summary));
-    row.push_back(sixDigits(summary.mean));
-    row.push_back(sixDigits(summary.sd));
+// "-68.1 % (-75.0 to -60.2)".
+std::string changeText(const ChangeEstimate& change) {
+    std::string text = percentChange(change.ratio);
+    if (!std::isfinite(change.ratio))
+        return text;
+    if (!std::isfinite(change.low) || !std::isfinite(change.high))
+        return text + " (n/a)";
+    return text + " (" + printed("%+.1f", (change.low - 1) * 100) + " to " +
+           printed("%+.1f", (change.high - 1) * 100) + ")";
 }
 
-constexpr std::size_t sideColumns = 8;
+using Row = std::vector<std::string>;
+
+// The text's lines broken at blanks so that each fits `width` columns where
+// its words do; a line of the table it leaves as it is.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string lines;
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        std::string_view line = text.substr(0, feed);
+        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+        while (line.size() > width) {
+            std::size_t blank = line.rfind(' ', width);
+            if (blank == std::string_view::npos || blank == 0)
+                blank = line.find(' ', width);
+            if (blank == std::string_view::npos)
+                break;
+            lines.append(line.substr(0, blank)).append("\n");
+            line.remove_prefix(blank + 1);
+        }
+        lines.append(line).append("\n");
+    }
+    return lines;
+}
 
 // The rows laid out in columns two blanks apart, the first column flush
-// left, the others flush right.
-std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
-                        std::vector<std::size_t>& widths) {
+// left, the others flush right; `widths` gets each column's width.
+std::string alignedRows(const std::vector<Row>& rows, std::vector<std::size_t>& widths) {
     widths.assign(rows.front().size(), 0);
-    for (const auto& row : rows)
+    for (const Row& row : rows)
         for (std::size_t column = 0; column < row.size(); ++column)
             widths[column] = std::max(widths[column], row[column].size());
     std::string text;
-    for (const auto& row : rows) {
+    for (const Row& row : rows) {
         std::string line;
         for (std::size_t column = 0; column < row.size(); ++column) {
             const std::string pad(widths[column] - row[column].size(), ' ');
@@ -82,9 +167,27 @@ std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
             else
                 line.append("  ").append(pad).append(row[column]);
         }
+        while (line.ends_with(' '))
+            line.pop_back();
         text.append(line).append("\n");
     }
     return text;
+}
+
+// A line with each title over the first column of its group: group g
+// begins at column starts[g] of the table.
+std::string groupTitles(const std::vector<std::size_t>& widths,
+                        const std::vector<std::size_t>& starts,
+                        const std::vector<std::string>& titles) {
+    std::string line;
+    for (std::size_t group = 0; group < titles.size(); ++group) {
+        std::size_t at = widths[0];
+        for (std::size_t column = 1; column < starts[group]; ++column)
+            at += 2 + widths[column];
+        line.append(at + 2 > line.size() ? at + 2 - line.size() : 1, ' ');
+        line.append(titles[group]);
+    }
+    return line + "\n";
 }
 
 std::string jobTitle(std::string_view side, const JobRead& read) {
@@ -93,13 +196,98 @@ std::string jobTitle(std::string_view side, const JobRead& read) {
            (runs == 1 ? " run" : " runs");
 }
 
+std::string filesTitle(const Report& report) {
+    std::string text = jobTitle("before", report.files[0]);
+    for (std::size_t other = 0; other < report.others(); ++other)
+        text += "; " + jobTitle(report.others() == 1 ? "after" : "after " + count(other + 1),
+                                report.files[other + 1]);
+    return text + "\n";
+}
+
+std::string comparedWord(const Report& report, std::size_t compared) {
+    if (report.others() == 1)
+        return plural(compared, "test", "tests") + " compared";
+    return plural(compared, "comparison", "comparisons");
+}
+
+// What alpha bounds under the adjustment, `p` the column it is read from.
+std::string alphaLine(const Report& report, std::string_view p) {
+    const std::size_t compared = comparedCount(report.comparisons);
+    const std::string alpha = shortestText(report.alpha);  // as given, all its digits
+    std::string text =
+        "verdict faster or slower where " + std::string(p) + " is below alpha " + alpha + ": ";
+    switch (report.adjustment) {
+    case Adjustment::holm:
+        return text + "the chance of any false verdict among the " +
+               comparedWord(report, compared) + " is at most " + alpha + "\n";
+    case Adjustment::fdr:
+        return text + "the expected share of false verdicts among those given, over the " +
+               comparedWord(report, compared) + ", is at most " + alpha + "\n";
+    case Adjustment::none:
+        break;
+    }
+    return text + "the chance of a false verdict is at most " + alpha + " for each of the " +
+           comparedWord(report, compared) + ", not for all of them\n";
+}
+
+std::string adjustmentWords(Adjustment adjustment) {
+    if (adjustment == Adjustment::holm)
+        return "adjusted by Holm's method";
+    return adjustment == Adjustment::fdr ? "adjusted by Benjamini and Hochberg's method"
+                                         : "not adjusted";
+}
+
+// The notes under the text table: each text of a verdict that cannot be
+// reached, with the tests it holds for.
+std::string unreachableNotes(const Report& report) {
+    std::vector<std::pair<std::string, std::string>> notes;  // text, tests
+    const std::size_t compared = comparedCount(report.comparisons);
+    for (std::size_t other = 0; other < report.others(); ++other)
+        for (std::size_t test = 0; test < report.labels.size(); ++test) {
+            const std::size_t at = report.at(test, other);
+            if (report.unreachable[at].empty())
+                continue;
+            std::string text = unreachableText(report.comparisons[at], report, compared);
+            if (report.others() > 1)
+                text = report.files[other + 1].path + ": " + text;
+            auto found =
+                std::ranges::find(notes, text, &std::pair<std::string, std::string>::first);
+            if (found == notes.end())
+                notes.emplace_back(text, std::string(nameOf(report.labels[test])));
+            else
+                found->second.append(", ").append(nameOf(report.labels[test]));
+        }
+    std::string lines;
+    for (const auto& [text, tests] : notes)
+        lines += "note: " + text + " (" + tests + ")\n";
+    return lines;
+}
+
+std::string geomeanLine(const Report& report) {
+    return "geomean: the geometric mean of the change over the " +
+           plural(report.geomeanTests, "test", "tests") + " that every file holds";
+}
+
 std::string cell(double value) {
     return shortestText(value);
 }
 
-void appendTsvSide(std::string& line, const TestSummary& summary, const JobValues& job) {
+// One side of a row of the wide table.
+void appendWideSide(Row& row, const TestSummary& summary, const FileTest& test,
+                    const JobRead& read) {
+    row.push_back(count(summary.n));
+    row.push_back(count(read.job.runs()));
+    row.push_back(count(runsWithout(test, read)));
+    row.push_back(count(runsWithSeveral(test)));
+    row.push_back(shortestText(summary.median));
+    row.push_back(intervalText(summary));
+    row.push_back(sixDigits(summary.mean));
+    row.push_back(sixDigits(summary.sd));
+}
+
+void appendTsvSide(std::string& line, const TestSummary& summary, const JobRead& read) {
     line.append("\t").append(count(summary.n));
-    line.append("\t").append(count(job.runs()));
+    line.append("\t").append(count(read.job.runs()));
     line.append("\t").append(cell(summary.median));
     line.append("\t").append(summary.interval ? cell(summary.interval->low)
                                               : std::string(notAvailable));
@@ -111,6 +299,63 @@ void appendTsvSide(std::string& line, const TestSummary& summary, const JobValue
 
 }  // namespace
 
+std::vector<std::string> testLabels(std::span<const JobRead> files,
+                                    const std::function<bool(std::string_view)>& shown) {
+    std::vector<std::string> labels;
+    std::unordered_set<std::string_view> seen;
+    for (const JobRead& read : files)
+        for (std::size_t test = 0; test < read.job.testCount(); ++test) {
+            const TestValues& values = read.job.test(test);
+            if (shown(values.name()) && seen.insert(values.label).second)
+                labels.push_back(values.label);
+        }
+    return labels;
+}
+
+Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labels, double alpha,
+                   Adjustment adjustment) {
+    Report report{alpha, adjustment, files, std::move(labels), {}, {}, {}, 0};
+    for (const std::string& label : report.labels) {
+        const FileTest before = fileTest(files[0], label);
+        for (std::size_t other = 1; other < files.size(); ++other)
+            report.comparisons.push_back(
+                compareTest(before.values, fileTest(files[other], label).values, alpha));
+    }
+    decideVerdicts(report.comparisons, alpha, adjustment);
+
+    const std::size_t compared = comparedCount(report.comparisons);
+    for (std::size_t test = 0; test < report.labels.size(); ++test)
+        for (std::size_t other = 0; other < report.others(); ++other) {
+            const TestComparison& comparison = report.comparisons[report.at(test, other)];
+            std::string warning;
+            if (verdictUnreachable(comparison, alpha, compared, adjustment))
+                warning = files[0].path + ", " + files[other + 1].path + ": " +
+                          std::string(nameOf(report.labels[test])) + ": " +
+                          unreachableText(comparison, report, compared);
+            report.unreachable.push_back(std::move(warning));
+        }
+
+    // The tests with a change in every file compared.
+    std::vector<std::size_t> everywhere;
+    for (std::size_t test = 0; test < report.labels.size(); ++test) {
+        bool all = true;
+        for (std::size_t other = 0; other < report.others(); ++other) {
+            const double ratio = report.comparisons[report.at(test, other)].change.ratio;
+            all = all && std::isfinite(ratio) && ratio > 0;
+        }
+        if (all)
+            everywhere.push_back(test);
+    }
+    report.geomeanTests = everywhere.size();
+    for (std::size_t other = 0; other < report.others(); ++other) {
+        std::vector<double> ratios;
+        for (std::size_t test : everywhere)
+            ratios.push_back(report.comparisons[report.at(test, other)].change.ratio);
+        report.geomeans.push_back(geometricMean(ratios));
+    }
+    return report;
+}
+
 std::string sixDigits(double value) {
     if (!std::isfinite(value))
         return std::string(notAvailable);
@@ -120,17 +365,28 @@ std::string sixDigits(double value) {
     if (magnitude < -5 || magnitude >= 15)
         return printed("%.5e", value);
     const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
-    char text[32];  // at most 16 digits before the point or 10 after it
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text, static_cast<std::size_t>(length));
+    return printed("%.*f", decimals, value);
 }
 
 std::string shortestText(double value) {
     if (!std::isfinite(value))
         return std::string(notAvailable);
-    char text[32];
+    char text[32];  // the shortest form of a double has at most 24 characters
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+std::string percentChange(double ratio) {
+    if (!std::isfinite(ratio))
+        return std::string(notAvailable);
+    return printed("%+.1f %%", (ratio - 1) * 100);
+}
+
+std::string shortName(std::string_view name) {
+    constexpr std::size_t widest = 20;
+    if (name.size() <= widest)
+        return std::string(name);
+    return std::string(name.substr(0, widest - 3)) + "...";
 }
 
 std::string tsvCell(std::string_view text) {
@@ -159,84 +415,161 @@ std::string tsvCell(std::string_view text) {
 
 std::string textReport(const Report& report) {
     const std::string level = levelPercent(report.alpha) + "% interval";
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> header{"test"};
-    for (int side = 0; side < 2; ++side)
-        header.insert(header.end(),
-                      {"n", "runs", "no value", "several", "median", level, "mean", "sd"});
-    header.insert(header.end(), {"after/before", "p_u", "p_welch", "p_adjusted", "verdict"});
+    std::vector<Row> rows;
+    Row header{"test", "before"};
+    std::vector<std::size_t> starts;
+    std::vector<std::string> titles;
+    for (std::size_t other = 0; other < report.others(); ++other) {
+        starts.push_back(header.size());
+        titles.push_back(report.files[other + 1].path);
+        header.insert(header.end(), {"after", "change (" + level + ")", "p", "verdict", "n"});
+    }
     rows.push_back(header);
-    for (std::size_t known = 0; known < knownTestCount; ++known) {
-        const TestComparison& test = report.tests[known];
-        std::vector<std::string> row{std::string(testName(known))};
-        appendSide(row, test.before, report.before.job, known);
-        appendSide(row, test.after, report.after.job, known);
-        row.push_back(ratioText(test.ratio));
-        row.push_back(pText(test.rank.p));
-        row.push_back(pText(test.welch.p));
-        row.push_back(pText(test.pAdjusted));
-        row.push_back(std::string(verdictText(test.verdict)));
+    for (std::size_t test = 0; test < report.labels.size(); ++test) {
+        const TestComparison& first = report.comparisons[report.at(test, 0)];
+        Row row{shortName(nameOf(report.labels[test])), shortestText(first.before.median)};
+        for (std::size_t other = 0; other < report.others(); ++other) {
+            const TestComparison& comparison = report.comparisons[report.at(test, other)];
+            row.push_back(shortestText(comparison.after.median));
+            row.push_back(changeText(comparison.change));
+            row.push_back(pText(comparison.pAdjusted));
+            row.push_back(std::string(verdictText(comparison.verdict)));
+            row.push_back(count(comparison.before.n) + "/" + count(comparison.after.n));
+        }
+        rows.push_back(row);
+    }
+    Row geomean{"geomean", ""};
+    for (std::size_t other = 0; other < report.others(); ++other)
+        geomean.insert(geomean.end(), {"", percentChange(report.geomeans[other]), "", "", ""});
+    rows.push_back(geomean);
+
+    std::vector<std::size_t> widths;
+    const std::string table = alignedRows(rows, widths);
+    std::string text = filesTitle(report);
+    if (report.others() > 1)
+        text += groupTitles(widths, starts, titles);
+    text += table;
+    std::string prose = unreachableNotes(report) + alphaLine(report, "p");
+    prose +=
+        "before, after: the medians; change: after/before, the median of the ratios of "
+        "every after value to every before value (Hodges-Lehmann), with its "
+        "distribution-free " +
+        level + " from the rank test; p: the two-sided Mann-Whitney U p-value " +
+        adjustmentWords(report.adjustment) + " over the " +
+        (report.others() == 1 ? "tests compared" : "comparisons") + "; n: values before/after; " +
+        geomeanLine(report) + "; --format=wide shows every number\n";
+    return text + wrapped(prose, tableWidth);
+}
+
+std::string wideReport(const Report& report) {
+    const std::string level = levelPercent(report.alpha) + "% interval";
+    const std::vector<std::string> side{"n",      "runs", "no value", "several",
+                                        "median", level,  "mean",     "sd"};
+    std::vector<Row> rows;
+    Row header{"test"};
+    header.insert(header.end(), side.begin(), side.end());
+    std::vector<std::size_t> starts{1};
+    std::vector<std::string> titles{"before"};
+    for (std::size_t other = 0; other < report.others(); ++other) {
+        starts.push_back(header.size());
+        titles.push_back(report.others() == 1 ? "after" : "after: " + report.files[other + 1].path);
+        header.insert(header.end(), side.begin(), side.end());
+        header.insert(header.end(), {"after/before", "p_u", "p_welch", "p_adjusted", "verdict"});
+    }
+    rows.push_back(header);
+    for (std::size_t test = 0; test < report.labels.size(); ++test) {
+        const std::string& label = report.labels[test];
+        const TestComparison& first = report.comparisons[report.at(test, 0)];
+        Row row{std::string(nameOf(label))};
+        appendWideSide(row, first.before, fileTest(report.files[0], label), report.files[0]);
+        for (std::size_t other = 0; other < report.others(); ++other) {
+            const TestComparison& comparison = report.comparisons[report.at(test, other)];
+            const JobRead& read = report.files[other + 1];
+            appendWideSide(row, comparison.after, fileTest(read, label), read);
+            row.push_back(ratioText(comparison.ratio));
+            row.push_back(pText(comparison.rank.p));
+            row.push_back(pText(comparison.welch.p));
+            row.push_back(pText(comparison.pAdjusted));
+            row.push_back(std::string(verdictText(comparison.verdict)));
+        }
         rows.push_back(row);
     }
     std::vector<std::size_t> widths;
     const std::string table = alignedRows(rows, widths);
 
-    // "before" and "after" over the first column of their side.
-    std::size_t beforeColumn = widths[0];
-    std::size_t afterColumn = beforeColumn;
-    for (std::size_t column = 1; column <= sideColumns; ++column)
-        afterColumn += 2 + widths[column];
-    std::string sides(beforeColumn + 2, ' ');
-    sides.append("before");
-    sides.append(afterColumn + 2 - sides.size(), ' ');
-    sides.append("after");
-
-    const std::size_t compared = comparedCount(report.tests);
-    const std::string alpha = shortestText(report.alpha);  // as given, all its digits
-    std::string text =
-        jobTitle("before", report.before) + "; " + jobTitle("after", report.after) + "\n";
-    text += sides + "\n" + table;
-    text += "verdict faster or slower where p_adjusted is below alpha " + alpha +
-            ": the chance of any false verdict among the " + count(compared) +
-            (compared == 1 ? " test" : " tests") + " compared is at most " + alpha + "\n";
+    std::string text = filesTitle(report) + groupTitles(widths, starts, titles) + table +
+                       unreachableNotes(report) + alphaLine(report, "p_adjusted");
     text +=
         "n: values; runs: run markers; no value, several: runs with no value or more than one;"
         " median with its distribution-free " +
         level + " from order statistics (n/a below " + count(smallestIntervalCount(report.alpha)) +
         " values); mean; sd: sample standard"
         " deviation (n - 1); p_u: two-sided Mann-Whitney U; p_welch: two-sided Welch's t;"
-        " p_adjusted: p_u by Holm's method over the tests compared\n";
+        " p_adjusted: p_u " +
+        (report.adjustment == Adjustment::holm ? std::string("by Holm's method")
+                                               : adjustmentWords(report.adjustment)) +
+        " over the " + (report.others() == 1 ? "tests compared" : "comparisons") + "\n";
     return text;
 }
 
 std::string tsvReport(const Report& report) {
     std::string text(tsvHeader);
-    for (std::size_t known = 0; known < knownTestCount; ++known) {
-        const TestComparison& test = report.tests[known];
-        std::string line(testName(known));
-        appendTsvSide(line, test.before, report.before.job);
-        appendTsvSide(line, test.after, report.after.job);
-        line.append("\t").append(cell(test.ratio));
-        line.append("\t").append(cell(test.rank.p));
-        line.append("\t").append(cell(test.welch.p));
-        line.append("\t").append(cell(test.pAdjusted));
-        line.append("\t").append(verdictText(test.verdict));
-        line.append("\t").append(tsvCell(noteOf(report, known)));
+    for (std::size_t test = 0; test < report.labels.size(); ++test)
+        for (std::size_t other = 0; other < report.others(); ++other) {
+            const std::string& label = report.labels[test];
+            const TestComparison& comparison = report.comparisons[report.at(test, other)];
+            const JobRead& base = report.files[0];
+            const JobRead& read = report.files[other + 1];
+            const FileTest before = fileTest(base, label);
+            const FileTest after = fileTest(read, label);
+            std::string line = tsvCell(nameOf(label));
+            appendTsvSide(line, comparison.before, base);
+            appendTsvSide(line, comparison.after, read);
+            line.append("\t").append(cell(comparison.ratio));
+            line.append("\t").append(cell(comparison.rank.p));
+            line.append("\t").append(cell(comparison.welch.p));
+            line.append("\t").append(cell(comparison.pAdjusted));
+            line.append("\t").append(verdictText(comparison.verdict));
+            line.append("\t").append(tsvCell(noteOf(report, test, other)));
+            line.append("\t").append(cell(comparison.change.ratio));
+            line.append("\t").append(cell(comparison.change.low));
+            line.append("\t").append(cell(comparison.change.high));
+            line.append("\t").append(count(runsWithout(before, base)));
+            line.append("\t").append(count(runsWithSeveral(before)));
+            line.append("\t").append(count(runsWithout(after, read)));
+            line.append("\t").append(count(runsWithSeveral(after)));
+            line.append("\t").append(tsvCell(read.path));
+            text.append(line).append("\n");
+        }
+    // The geometric mean: its change alone, and what it is over in the note.
+    for (std::size_t other = 0; other < report.others(); ++other) {
+        std::string line = "geomean";
+        for (int column = 0; column < 19; ++column)
+            line.append("\t").append(notAvailable);
+        line.append("\t").append(geomeanLine(report));
+        line.append("\t").append(cell(report.geomeans[other]));
+        for (int column = 0; column < 6; ++column)
+            line.append("\t").append(notAvailable);
+        line.append("\t").append(tsvCell(report.files[other + 1].path));
         text.append(line).append("\n");
     }
     return text;
 }
 
-void writeValueRows(const JobRead& read, const std::function<void(std::string_view)>& write) {
+void writeValueRows(const JobRead& read, std::span<const std::string> labels,
+                    const std::function<void(std::string_view)>& write) {
     constexpr std::size_t piece = 1 << 16;
     const std::string file = tsvCell(read.path) + "\t";
     std::string rows;
     rows.reserve(piece + 256);
-    for (std::size_t known = 0; known < knownTestCount; ++known) {
-        const std::string prefix = file + std::string(testName(known)) + "\t";
-        forEachValue(read.job.test(known), [&](std::uint64_t run, double value) {
+    for (const std::string& label : labels) {
+        const std::size_t test = read.job.testLabelled(label);
+        if (test == JobValues::notKept)
+            continue;
+        const std::string prefix = file + tsvCell(nameOf(label)) + "\t";
+        forEachValue(read.job.test(test), [&](std::uint64_t run, double value) {
             rows.append(prefix);
-            char text[48];
+            char text[48];  // a run's 20 digits at most, a tab, a value's 24 and a line feed
             char* end = std::to_chars(text, text + sizeof text, run).ptr;
             *end++ = '\t';
             end = std::to_chars(end, text + sizeof text, value).ptr;

@@ -1,21 +1,21 @@
 #include "comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-bool compared(const TestComparison& test) {
-    return test.before.n != 0 && test.after.n != 0;
-}
-
-// The direction of a difference shown: by the medians, and where they are
-// equal by U, the pairs in which the before value is the higher.
+// The direction of a difference shown: by the estimated change, and where it
+// is no change or none by U, the pairs in which the before value is the
+// higher.
 Verdict direction(const TestComparison& test) {
-    if (test.after.median != test.before.median)
-        return test.after.median < test.before.median ? Verdict::faster : Verdict::slower;
+    if (test.change.ratio < 1)
+        return Verdict::faster;
+    if (test.change.ratio > 1)
+        return Verdict::slower;
     const double half = static_cast<double>(test.before.n) * static_cast<double>(test.after.n) / 2;
     if (test.rank.u == half)
         return Verdict::none;
@@ -51,9 +51,9 @@ std::string_view verdictText(Verdict verdict) {
     return "n/a";
 }
 
-// Each side is sorted once, for its median and interval and the rank test,
-// one test at a time: the sorted copies add one test's values of both files
-// to what the jobs keep.
+// Each side is sorted once, for its median and interval, the rank test and
+// the change, one test at a time: the sorted copies add one test's values
+// of both files to what the jobs keep.
 TestComparison compareTest(std::span<const double> before, std::span<const double> after,
                            double alpha) {
     const SortedValues sortedBefore(before);
@@ -63,22 +63,23 @@ TestComparison compareTest(std::span<const double> before, std::span<const doubl
     test.before = summarise(before, sortedBefore, alpha);
     test.after = summarise(after, sortedAfter, alpha);
     test.rank = mannWhitney(sortedBefore, sortedAfter);
+    test.change = hodgesLehmannChange(sortedBefore, sortedAfter, alpha);
     test.ratio = test.after.median / test.before.median;
     test.pAdjusted = notANumber;
     test.verdict = Verdict::notCompared;
     return test;
 }
 
-void decideVerdicts(std::span<TestComparison> tests, double alpha) {
+void decideVerdicts(std::span<TestComparison> tests, double alpha, Adjustment adjustment) {
     std::vector<double> p;
     p.reserve(tests.size());
     for (const TestComparison& test : tests)
-        p.push_back(compared(test) ? test.rank.p : notANumber);
-    const std::vector<double> adjusted = holmAdjusted(p);
+        p.push_back(test.compared() ? test.rank.p : notANumber);
+    const std::vector<double> adjusted = adjustedP(p, adjustment);
     for (std::size_t i = 0; i < tests.size(); ++i) {
         TestComparison& test = tests[i];
         test.pAdjusted = adjusted[i];
-        if (!compared(test))
+        if (!test.compared())
             test.verdict = Verdict::notCompared;
         else if (adjusted[i] < alpha)
             test.verdict = direction(test);
@@ -88,5 +89,25 @@ void decideVerdicts(std::span<TestComparison> tests, double alpha) {
 }
 
 std::size_t comparedCount(std::span<const TestComparison> tests) {
-    return static_cast<std::size_t>(std::ranges::count_if(tests, compared));
+    return static_cast<std::size_t>(
+        std::ranges::count_if(tests, [](const TestComparison& test) { return test.compared(); }));
+}
+
+bool verdictUnreachable(const TestComparison& test, double alpha, std::size_t tests,
+                        Adjustment adjustment) {
+    if (!test.compared())
+        return false;
+    const std::vector<double> smallest(std::max<std::size_t>(tests, 1),
+                                       smallestAttainableP(test.before.n, test.after.n));
+    return !(adjustedP(smallest, adjustment).front() < alpha);
+}
+
+// The mean of the logarithms: the product of many ratios could overflow.
+double geometricMean(std::span<const double> ratios) {
+    if (ratios.empty())
+        return notANumber;
+    double sum = 0.0;
+    for (double ratio : ratios)
+        sum += std::log(ratio);
+    return std::exp(sum / static_cast<double>(ratios.size()));
 }

@@ -2,15 +2,16 @@
 
 #include "statistics.h"
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-// The comparison of two job outputs, test by test: what each file's values
-// show, and for a test with values in both, whether the change shows.
+// The comparison of job outputs, test by test: what each file's values
+// show, and for a test with values in both of a pair, how much it changed
+// and whether the change shows.
 
 // One test's values in one file.
 struct TestSummary {
@@ -30,11 +31,15 @@ std::string_view verdictText(Verdict verdict);
 struct TestComparison {
     TestSummary before;
     TestSummary after;
-    double ratio;   // median after / median before
-    RankTest rank;  // Mann-Whitney U; u counts the pairs with the before value higher
+    double ratio;           // median after / median before
+    ChangeEstimate change;  // Hodges-Lehmann's after / before, with its interval
+    RankTest rank;          // Mann-Whitney U; u counts the pairs with the before value higher
     WelchTest welch;
-    double pAdjusted;  // rank.p adjusted by Holm's method over the tests compared
+    double pAdjusted;  // rank.p adjusted over the tests compared
     Verdict verdict;
+
+    // Both files have values of the test.
+    bool compared() const { return before.n != 0 && after.n != 0; }
 };
 
 // Compares a test's values before and after (each in input order) at
@@ -43,11 +48,21 @@ struct TestComparison {
 TestComparison compareTest(std::span<const double> before, std::span<const double> after,
                            double alpha);
 
-// Holm's adjustment over the tests compared (both n >= 1), and each one's
-// verdict: a difference is shown when the adjusted p is below alpha, so that
-// alpha bounds the chance of any false verdict among them. Its direction is
-// that of the medians, and where they are equal that of the rank sums.
-void decideVerdicts(std::span<TestComparison> tests, double alpha);
+// The adjustment over the tests compared (both n >= 1), and each one's
+// verdict: a difference is shown when the adjusted p is below alpha. Its
+// direction is the sign of the estimated change, which agrees with the
+// rank test; where the estimate is no change or has none (a value of 0),
+// that of the rank sums.
+void decideVerdicts(std::span<TestComparison> tests, double alpha, Adjustment adjustment);
 
 // The number of tests compared.
 std::size_t comparedCount(std::span<const TestComparison> tests);
+
+// Whether no verdict can be reached for a test compared with these counts
+// of values: its smallest attainable p, adjusted over `tests` tests all at
+// that p, is not below alpha.
+bool verdictUnreachable(const TestComparison& test, double alpha, std::size_t tests,
+                        Adjustment adjustment);
+
+// The geometric mean of changes after / before; NaN for none.
+double geometricMean(std::span<const double> ratios);

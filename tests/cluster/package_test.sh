@@ -111,7 +111,7 @@ diff -u "$examples/kernel-no-raw.txt.functions.expected" "$work/functions" ||
   fail "the .deb's opsieve-functions printed other rows"
 "${emulator[@]}" "$work/root/usr/bin/lapstat-compare" --values "$examples/kyber_speed.out" \
   "$examples/two_runs.out" 2>/dev/null >"$work/values" || fail "the .deb's lapstat-compare ended with status $?"
-[ "$(wc -l <"$work/values")" = 40 ] || fail "the .deb's lapstat-compare listed other values: $(cat "$work/values")"
+[ "$(wc -l <"$work/values")" = 102 ] || fail "the .deb's lapstat-compare listed other values: $(cat "$work/values")"
 
 # lintian: nothing at all. rpmlint: no error once the .rpm is signed, as a
 # site signs it (here with a key made for the test, known to an rpm

@@ -2,11 +2,14 @@
 # The picture of a comparison: a valid PNG of the size asked for whose
 # points are, as gnuplot's own data table of the plot shows them, every
 # value lapstat-compare accepted, side by side and in run order within each
-# test, and whose squares and whiskers are its medians and intervals (a
-# median without an interval has a whisker of no length; a side without
-# values says so); a log axis with --log; the file names in the title; bad
-# arguments, a missing program and output it cannot read fail with a
-# message, and no failure changes a picture that was there.
+# test (those far above every interval at the axis edge, counted), whose
+# squares and whiskers are its medians and intervals (a median without an
+# interval has a whisker of no length; a side without values says so), and
+# whose diamonds are its changes with their intervals, the verdict under
+# each; a log axis with --log; the unit the job prints on the axis; the file
+# names in the title, wrapped; bad arguments, a missing program and output
+# it cannot read fail with a message, and no failure changes a picture that
+# was there.
 # Usage: plot_compare_test.sh SCRIPT LAPSTAT_COMPARE EXAMPLES [EMULATOR...]
 set -euo pipefail
 script=$1 program=$2 examples=$3
@@ -17,6 +20,7 @@ here=$(dirname "$0")
 require gnuplot-nox gnuplot
 work=$(mktemp -d "${TMPDIR:-/tmp}/plot-compare-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+real_gnuplot=$(type -P gnuplot)
 gnuplot_recorder "$work" %.17g
 tool_on_path "$work/bin" "$program" "${emulator[@]}"
 compare=$work/bin/lapstat-compare
@@ -43,9 +47,15 @@ job none 5 9 6 10 7 8 >"$work/after.out"
 
 # curves: the table's rows as "curve x y [low high]", curves numbered from 0:
 # the points before and after, the medians before, the legend's line, the
-# medians after.
+# medians after; then the values at the axis edge, where there are any, and
+# the changes.
 curves() {
   awk '/^# Curve [0-9]+ of/ { curve = $3 } $NF == "i" { NF--; print curve, $0 }' "$work/table.txt"
+}
+
+# The axis edge the program sets, or nothing.
+edge() {
+  sed -n 's/^set yrange \[\*:\(.*\)\]$/\1/p' "$work/program.gp"
 }
 
 # drawn: what the picture shows, as "before|after TEST value" a point and
@@ -56,6 +66,7 @@ drawn() {
   curves | awk -v tests="$tests" '
     function misplaced(why) { print "drawn " why ": " $0; exit 1 }
     BEGIN { split(tests, name, " ") }
+    $1 > 4 { next }
     {
       t = int($2 + 0.5); offset = $2 - t; side = $1 == 0 || $1 == 2 ? "before" : "after"
       if ((side == "before") != (offset < 0)) misplaced("on the wrong side")
@@ -71,12 +82,14 @@ drawn() {
     }'
 }
 
-# expected BEFORE AFTER: the same from lapstat-compare's --values and TSV.
+# expected BEFORE AFTER: the same from lapstat-compare's --values and TSV,
+# without the values above the axis edge.
 expected() {
   "$compare" --values "$1" "$2" 2>/dev/null |
-    awk -F '\t' -v before="$1" 'NR > 1 { print ($1 == before ? "before" : "after"), $2, $4 + 0 }'
+    awk -F '\t' -v before="$1" -v edge="$(edge)" 'NR > 1 && (edge == "" || $4 + 0 <= edge + 0) { print ($1 == before ? "before" : "after"), $2, $4 + 0 }'
   "$compare" --format tsv "$1" "$2" 2>/dev/null | awk -F '\t' '
     NR == 1 { for (c = 1; c <= NF; c++) column[$c] = c; next }
+    $1 == "geomean" { next }
     { for (s = 1; s <= 2; s++) {
         side = s == 1 ? "before" : "after"
         if ($column[side "_n"] == 0) continue
@@ -94,11 +107,35 @@ plot() {
   [ "$1" = --log ] && { log=--log; shift; }
   rm -f "$work/table.txt" "$3"
   "$script" $log "$@" 2>"$work/err" || fail "$script $log $* ended with status $?: $(cat "$work/err")"
+  # The tests drawn, in the order of lapstat-compare's rows.
+  tests=$("$compare" --format tsv "$1" "$2" 2>/dev/null | awk -F '\t' 'NR > 1 && $1 != "geomean" { print $1 }' | tr '\n' ' ')
   [ "$(png_size "$3")" = "$(tr x ' ' <<<"${4:-800x480}")" ] || fail "$3: $(png_size "$3") in place of ${4:-800x480}"
   local got want
   got=$(drawn) || fail "$script $log $*: $(tail -n 1 <<<"$got")"
   want=$(expected "$1" "$2")
   [ "$got" = "$want" ] || fail "$script $log $*: drawn"$'\n'"$got"$'\n'"in place of"$'\n'"$want"
+  # The values above the edge, at the edge, and the changes in percent.
+  local extra=5
+  if [ -n "$(edge)" ]; then
+    [ -z "$log" ] || fail "an axis edge under --log"
+    got=$(curves | awk '$1 == 5 { print $3 + 0 }' | sort -u)
+    [ "$got" = "$(awk -v e="$(edge)" 'BEGIN { print e + 0 }')" ] || fail "$*: values above the axis not at its edge: $got"
+    got=$(curves | awk '$1 == 5' | wc -l)
+    want=$("$compare" --values "$1" "$2" 2>/dev/null | awk -F '\t' -v edge="$(edge)" 'NR > 1 && $4 + 0 > edge + 0' | wc -l)
+    [ "$got" = "$want" ] && [ "$got" -gt 0 ] || fail "$*: $got values at the edge in place of $want"
+    extra=6
+  fi
+  got=$(curves | awk -v c=$extra '$1 == c { printf "%g %.4g %.4g %.4g\n", $2, $3, $4, $5 }')
+  want=$("$compare" --format tsv "$1" "$2" 2>/dev/null | awk -F '\t' '
+    NR == 1 { for (c = 1; c <= NF; c++) column[$c] = c; next }
+    $1 != "geomean" && $column["change"] != "n/a" {
+      printf "%g %.4g %.4g %.4g\n", NR - 2, ($column["change"] - 1) * 100,
+        ($column["change_low"] - 1) * 100, ($column["change_high"] - 1) * 100 }')
+  # The program holds six digits of each percentage.
+  paste -d ' ' <(echo "$got") <(echo "$want") | awk '
+    NF != 8 || $1 != $5 { exit 1 }
+    { for (i = 2; i <= 4; i++) if (($i - $(i + 4)) ^ 2 > 1e-4 * (1 + $(i + 4) ^ 2)) exit 1 }' ||
+    fail "$*: changes drawn"$'\n'"$got"$'\n'"in place of"$'\n'"$want"
   [ "$(sed -n 2,3p "$work/args.txt")" = "$1"$'\n'"$2" ] || fail "the title's file names: $(cat "$work/args.txt")"
   [ -z "$log" ] || grep -qx 'set logscale y' "$work/program.gp" || fail "no log axis under --log"
   [ -n "$log" ] || ! grep -q logscale "$work/program.gp" || fail "a log axis without --log"
@@ -110,14 +147,28 @@ plot "$work/before.out" "$work/after.out" "$work/small.png"
 drawn | grep -qx 'before gen_a 11 11 11' || fail "gen_a before: $(drawn | grep 'before gen_a')"
 drawn | grep -qx 'after gen_a 7.5 5 10' || fail "gen_a after: $(drawn | grep 'after gen_a')"
 [ "$(drawn | grep -c '^before gen_a [0-9.]*$')" = 3 ] || fail "gen_a before: not 3 points"
-[ "$(grep '^set label' "$work/program.gp")" = 'set label "no values" at first 0.8, graph 0.04 center font ",9"' ] ||
+[ "$(grep "^set label \"no values\"" "$work/program.gp")" = 'set label "no values" at first 0.8, graph 0.04 center font ",9"' ] ||
   fail "the labels: $(grep '^set label' "$work/program.gp")"
 for line in 'set ylabel "cycles/ticks"' 'title "before: a point a run, in run order"' \
   'title "median (square) and its 95 % interval (whisker)"' \
-  'set title sprintf("%s (before) and %s (after)", ARG2, ARG3)'; do
+  'set title wrap(sprintf("%s (before) and %s (after)", ARG2, ARG3), 88)' \
+  'set label "~" at first 0, graph 0.04 center font ",9"'; do
   grep -qF "$line" "$work/program.gp" || fail "the program does not hold: $line"
 done
+# No value far above the intervals: no edge, the axis gnuplot's own.
+[ -z "$(edge)" ] || fail "an axis edge for the hand-made pair: $(edge)"
 plot --log "$work/before.out" "$work/after.out" "$work/small.png" 640x400
+# One value of gen_a after far above every interval: at the edge, counted.
+sed '0,/average: 9 cycles/s//average: 9000 cycles/' "$work/after.out" >"$work/outlier.out"
+plot "$work/before.out" "$work/outlier.out" "$work/outlier.png"
+grep -qF 'set label "+1" at first 0.2, first ' "$work/program.gp" || fail "no count of the value above the axis: $(grep '^set label' "$work/program.gp")"
+# The unit the job prints after its numbers; a long file name wrapped in the title.
+long=$work/$(printf 'a%.0s' $(seq 1 120)).out
+sed 's/ cycles\/ticks$/ ns/' "$work/before.out" >"$long"
+plot "$long" "$work/after.out" "$work/long.png"
+grep -qx 'set ylabel "ns"' "$work/program.gp" || fail "the unit: $(grep ylabel "$work/program.gp")"
+lines=$("$real_gnuplot" -e "$(grep '^wrap(s, n)' "$work/program.gp"); print wrap(\"$(basename "$long")\", 88)" 2>&1 | wc -l)
+[ "$lines" = 2 ] || fail "a name of 124 characters in $lines lines at 88 a line"
 plot "$examples/kyber_before.out" "$examples/kyber_after.out" "$work/pair.png" 1024x640
 plot --log "$examples/kyber_before.out" "$examples/kyber_after.out" "$work/pair.png"
 # Nothing to draw: jobs with run markers alone, and under --log values of 0

@@ -19,7 +19,7 @@ TEST(ReadJob, KeepsTheJobsWarningsAndLogsThemAfterItsLines) {
     runs[1][6].second = "n/a";  // kyber_decaps of run 2
     const TempFile file(jobOutput(runs), "job.out");
     CapturedLog log;
-    const JobRead read = readJob(file.path().c_str(), 0, log.log());
+    const JobRead read = readJob(file.path().c_str(), JobReading{}, log.log());
 
     EXPECT_EQ(read.path, file.path());
     EXPECT_EQ(read.job.runs(), 3U);
@@ -33,7 +33,7 @@ TEST(ReadJob, KeepsTheJobsWarningsAndLogsThemAfterItsLines) {
     std::vector<std::string> texts;
     for (const Warning& warning : read.warnings) {
         texts.push_back(warning.text);
-        EXPECT_EQ(warning.tests, 1U << 6) << warning.text;
+        EXPECT_EQ(warning.tests, std::vector<std::size_t>{6}) << warning.text;
     }
     EXPECT_EQ(texts, warnings);
     std::vector<std::string> logged = {prefix +
@@ -47,8 +47,10 @@ TEST(ReadJob, KeepsTheJobsWarningsAndLogsThemAfterItsLines) {
 TEST(ReadJob, WarnsOfTooFewValuesOnlyForAnIntervalShown) {
     const TempFile file(jobOutput(fullRuns(3, [](std::size_t run, std::size_t) { return run; })));
     CapturedLog log;
-    EXPECT_TRUE(readJob(file.path().c_str(), 0, log.log()).warnings.empty());
-    EXPECT_EQ(readJob(file.path().c_str(), 6, log.log()).warnings.size(), knownTestCount);
+    JobReading reading;
+    EXPECT_TRUE(readJob(file.path().c_str(), reading, log.log()).warnings.empty());
+    reading.intervalCount = 6;
+    EXPECT_EQ(readJob(file.path().c_str(), reading, log.log()).warnings.size(), knownTestCount);
 }
 
 }  // namespace

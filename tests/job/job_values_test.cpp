@@ -184,12 +184,13 @@ TEST(JobValues, TellEmptyRunsFromACutLastRun) {
     EXPECT_EQ(doubled.emptyRuns().count, 2U);
     EXPECT_EQ(doubled.emptyRuns().first[0], 1U);
     EXPECT_EQ(doubled.emptyRuns().first[1], 4U);
-    EXPECT_EQ(doubled.cutFromLastRun(), 0U);
+    EXPECT_TRUE(doubled.cutFromLastRun().empty());
 
     const JobValues cut = jobValues(
         "Loop spin: 1\n" + run + "Loop spin: 2\n" + genA + "1\nLoop spin: 3\n", log.log());
     EXPECT_EQ(cut.emptyRuns().count, 0U);
-    EXPECT_EQ(cut.cutFromLastRun(), 0b11U) << "both tests had values before the empty last run";
+    EXPECT_EQ(cut.cutFromLastRun(), (std::vector<std::size_t>{0, 1}))
+        << "both tests had values before the empty last run";
     EXPECT_EQ(cut.test(1).missing.count, 1U) << "indcpa_keypair is missing from run 2";
     EXPECT_EQ(cut.test(1).missing.first[0], 2U);
 }

@@ -29,6 +29,14 @@ void PrintTo(const WarningCase& c, std::ostream* out) {
 
 class JobWarnings : public testing::TestWithParam<WarningCase> {};
 
+// The tests a warning concerns as bits by index among the job's tests.
+unsigned bitsOf(const std::vector<std::size_t>& tests) {
+    unsigned bits = 0;
+    for (std::size_t test : tests)
+        bits |= 1U << test;
+    return bits;
+}
+
 TEST_P(JobWarnings, NameTheFileAndTheTests) {
     const WarningCase& c = GetParam();
     CapturedLog log;
@@ -39,7 +47,7 @@ TEST_P(JobWarnings, NameTheFileAndTheTests) {
     for (const Warning& warning : jobWarnings("job.out", job, 6)) {
         ASSERT_TRUE(warning.text.starts_with("job.out: ")) << warning.text;
         texts.push_back(warning.text.substr(9));
-        tests.push_back(warning.tests);
+        tests.push_back(bitsOf(warning.tests));
     }
     EXPECT_EQ(texts, c.warnings);
     EXPECT_EQ(tests, c.tests);
@@ -146,14 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     {},
                     {}},
-        WarningCase{"ALastLineOfAnotherLabelWithoutALineFeed",
+        // Every label is a test: NTT's last value may be cut short too.
+        WarningCase{"ALastValueOfAnotherLabelWithoutALineFeed",
                     sixRuns([](auto&) {}) + "NTT:\naverage: 12",
-                    {},
-                    {}},
+                    {"the last line, a value of NTT, has no line feed: its number may be cut short",
+                     "NTT: no value in runs 1, 2, 3 and 2 more, which have values of other tests",
+                     "NTT: 1 value, fewer than the 6 the median's interval needs"},
+                    {1U << 7, 1U << 7, 1U << 7}},
+        // Numbers that go on past what the rule reads: the first line of each
+        // test is named. "1.5e" and "7," go on with no digit, a trailing
+        // letter or comma; "-5" is read as no number at all.
+        WarningCase{"NumbersReadOnlyInPart",
+                    sixRuns([](auto& runs) {
+                        runs[0][0].second = "1.0234e+04";
+                        runs[1][0].second = "10,234";
+                        runs[2][0].second = "1.5e";
+                        runs[3][1].second = "10.234,5";
+                        runs[4][1].second = "1E7";
+                        runs[5][1].second = "7,";
+                    }),
+                    {"gen_a: 2 value lines whose number goes on as an exponent, a thousands "
+                     "separator or a decimal comma would, read only up to there; the first: "
+                     "\"average: 1.0234e+04 cycles/ticks\"",
+                     "indcpa_keypair: 2 value lines whose number goes on as an exponent, a "
+                     "thousands separator or a decimal comma would, read only up to there; the "
+                     "first: \"average: 10.234,5 cycles/ticks\""},
+                    {1U, 1U << 1}},
+        // A value before the first label line is under no test.
         WarningCase{"ValuesBeforeTheFirstMarker",
-                    "gen_a:\naverage: 5\nNTT:\naverage: 6\n" + sixRuns([](auto&) {}),
+                    "average: 6\ngen_a:\naverage: 5\n" + sixRuns([](auto&) {}),
                     {"1 value before the first run marker, counted as run 0"},
-                    {1U}}),
+                    {1U}},
+        WarningCase{"TwoValuesBeforeTheFirstMarker",
+                    "gen_a:\naverage: 5\nindcpa_enc:\naverage: 6\n" + sixRuns([](auto&) {}),
+                    {"2 values before the first run marker, counted as run 0"},
+                    {0b101U}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 
 }  // namespace

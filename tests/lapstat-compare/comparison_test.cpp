@@ -22,7 +22,7 @@ std::vector<TestComparison> compareAll(const std::vector<std::pair<Values, Value
     std::vector<TestComparison> result;
     for (auto [before, after] : tests)
         result.push_back(compareTest(before, after, alpha));
-    decideVerdicts(result, alpha);
+    decideVerdicts(result, alpha, Adjustment::holm);
     return result;
 }
 
@@ -66,6 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"NoValuesAfter", ten, {}, Verdict::notCompared},
         VerdictCase{"NoValuesBefore", {}, ten, Verdict::notCompared}),
     [](const testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+// A difference is shown only where the adjusted p is below alpha: at alpha
+// equal to it the verdict is "~", at the next double above it the verdict
+// is given.
+TEST(Comparison, ShowsADifferenceOnlyBelowAlpha) {
+    const std::vector<TestComparison> tests = compareAll({{ten, tenLower}}, 0.05);
+    const double p = tests[0].pAdjusted;
+    ASSERT_LT(p, 0.05);
+    EXPECT_EQ(verdictText(compareAll({{ten, tenLower}}, p)[0].verdict), "~")
+        << "alpha equal to p_adjusted " << p;
+    EXPECT_EQ(verdictText(compareAll({{ten, tenLower}}, std::nextafter(p, 1.0))[0].verdict),
+              "faster")
+        << "alpha just above p_adjusted " << p;
+}
 
 TEST(Comparison, RatioIsOfTheMediansAfterOverBefore) {
     Values before = {1, 2, 3, 100};
