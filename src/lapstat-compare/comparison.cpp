@@ -97,9 +97,8 @@ bool verdictUnreachable(const TestComparison& test, double alpha, std::size_t te
                         Adjustment adjustment) {
     if (!test.compared())
         return false;
-    const std::vector<double> smallest(std::max<std::size_t>(tests, 1),
-                                       smallestAttainableP(test.before.n, test.after.n));
-    return !(adjustedP(smallest, adjustment).front() < alpha);
+    return !(adjustedEqualP(smallestAttainableP(test.before.n, test.after.n), tests, adjustment) <
+             alpha);
 }
 
 // The mean of the logarithms: the product of many ratios could overflow.

@@ -474,6 +474,12 @@ std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment) 
     return adjusted;
 }
 
+double adjustedEqualP(double p, std::size_t tests, Adjustment adjustment) {
+    if (adjustment != Adjustment::holm)
+        return p;
+    return std::min(1.0, static_cast<double>(std::max<std::size_t>(tests, 1)) * p);
+}
+
 std::size_t runsEachReaching(double alpha, std::size_t tests, Adjustment adjustment) {
     // Beyond some hundreds of runs each the normal approximation's smallest
     // p is 0, below every alpha above 0.
@@ -481,8 +487,7 @@ std::size_t runsEachReaching(double alpha, std::size_t tests, Adjustment adjustm
     if (!(alpha > 0.0))
         return 0;
     for (std::size_t n = 1; n <= largestRunCount; ++n) {
-        const std::vector<double> family(std::max<std::size_t>(tests, 1), smallestAttainableP(n, n));
-        if (adjustedP(family, adjustment).front() < alpha)
+        if (adjustedEqualP(smallestAttainableP(n, n), tests, adjustment) < alpha)
             return n;
     }
     return 0;

@@ -108,6 +108,11 @@ std::vector<double> adjustedP(std::span<const double> p, Adjustment adjustment);
 // Holm's adjustment by the name its first callers know.
 inline std::vector<double> holmAdjusted(std::span<const double> p) { return adjustedP(p, Adjustment::holm); }
 
+// The adjusted p of each of `tests` tests (at least one) that all have p:
+// what adjustedP gives such a family, without building it (Holm multiplies
+// by the family's size, the others leave p as it is).
+double adjustedEqualP(double p, std::size_t tests, Adjustment adjustment);
+
 // The smallest p mannWhitney gives for nBefore against nAfter distinct
 // values (every after value above every before one): exactly
 // 2 / C(nBefore + nAfter, nBefore) where it uses the exact distribution,

@@ -383,6 +383,18 @@ TEST(RunsEachReaching, IsTheFirstCountWhoseSmallestAdjustedPIsBelowAlpha) {
             << "alpha " << c.alpha << ", " << c.tests << " tests, adjustment " << static_cast<int>(c.adjustment);
 }
 
+TEST(AdjustedEqualP, IsWhatTheAdjustmentGivesAFamilyOfEqualPValues) {
+    for (Adjustment adjustment : {Adjustment::holm, Adjustment::fdr, Adjustment::none})
+        for (std::size_t tests : {1U, 2U, 7U, 60000U})
+            for (double p : {0.0, 2.0 / 252.0, 0.3, 1.0}) {
+                const std::vector<double> family(tests, p);
+                const std::vector<double> adjusted = adjustedP(family, adjustment);
+                for (double each : adjusted)
+                    EXPECT_EQ(adjustedEqualP(p, tests, adjustment), each)
+                        << tests << " tests at p " << p << ", adjustment " << static_cast<int>(adjustment);
+            }
+}
+
 // The pairwise ratios of the change.
 
 // Every ratio a/b, sorted: what the selection must find without them.
