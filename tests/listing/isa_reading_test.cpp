@@ -64,6 +64,9 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
         // a prefix alone is the instruction
         {"  4010:\t2e                   \tcs", "cs", ""},
         {"  4010:\t48                   \trex.W", "rex.W", ""},
+        {"  4010:\tf2                   \tbnd", "bnd", ""},
+        {"  4010:\tc5                   \t{vex}", "{vex}", "", P::vex},
+        {"  4010:\t62                   \t{evex}", "{evex}", "", P::evex},
         // objdump's own words
         {"  4010:\tdb e0                \tfneni(8087 only)", "fneni", "only)"},
         {"  4010:\t06                   \t(bad)", "(bad)", ""},
@@ -208,6 +211,11 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         // a prefix alone, words objdump prints for bytes it cannot decode
         {"cs", {"base"}},
         {"rex.W", {"base"}},
+        {"lock", {"base"}},
+        {"notrack", {"base"}},
+        {"bnd", {"base"}},
+        {"{vex}", {"base"}},
+        {"{evex}", {"base"}},
         {"(bad)", {"unknown"}},
         {".byte 0x62", {"unknown"}},
         {"frobnicate %rax", {"unknown"}},
