@@ -179,6 +179,22 @@ TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
               "AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t(total)\n");
 }
 
+// tzcnt runs as bsf without BMI1: a function whose only BMI1 instruction it
+// is needs v1, and so does the listing when no other needs more.
+TEST(FunctionReport, TotalKeepsTheLevelOfAFunctionWhoseOnlyBmi1InstructionIsTzcnt) {
+    EXPECT_EQ(isaReportOf("0000000000000000 <ctz>:\n"
+                          "   0:\ttzcnt  %edi,%eax\n"
+                          "   4:\tret\n"
+                          "0000000000000010 <f>:\n"
+                          "  10:\tret\n",
+                          OutputFormat::tsv),
+              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+              "0000000000000000\t-\t0\t2\t0.0\tv1\tbase:1,BMI1:1\tctz\n"
+              "0000000000000010\t-\t0\t1\t0.0\tv1\tbase:1\tf\n"
+              "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
+              "-\t-\t0\t3\t0.0\tv1\tbase:2,BMI1:1\t(total)\n");
+}
+
 // The last line of a text report.
 std::string sentenceOf(const std::string& listing) {
     const std::string report = isaReportOf(listing, OutputFormat::text);
