@@ -90,6 +90,7 @@ TEST(FunctionReport, ShowsNamesByteForByteUnlessTheyHoldControlBytes) {
         {"cr\r", "\"cr\\r\""},
         {std::string("nul\0x", 5), "\"nul\\x00x\""},
         {"del\x7f", "\"del\\x7f\""},
+        {"us\x1f", "\"us\\x1f\""},  // the last control byte before the blank
         {"\"quoted\"", "\"\\\"quoted\\\"\""},
         {"", ""},
     };
