@@ -167,9 +167,9 @@ TEST(OpsieveFunctionsRun, ReadsLinesOfAnyLength) {
 
 // A line of 63 MiB from a pipe of one page, which hands the tool 4 KiB a
 // read: each read's bytes are searched for the line feed once, so that the
-// run takes well under a second. Searching all the line read so far again
-// after each read makes it take minutes (8,000 searches of 32 MiB on
-// average), far past the limit here.
+// time grows with the line's length alone. Searching all of the line read
+// so far again after each read makes that some 16,000 searches of 32 MiB
+// on average, far past the limit here.
 TEST(OpsieveFunctionsRun, ReadsALongLineFromAPipeInLinearTime) {
     const std::string listing =
         "0000000000000000 <f>:\n   0:\tcall   0 <" + std::string(63 << 20, 'x') + ">\n";
