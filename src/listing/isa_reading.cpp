@@ -299,8 +299,8 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
 
 namespace {
 
-// A prefix alone on its line (lock, bnd, rex.W, {vex}): what it means lies
-// with an instruction after it, and alone it needs nothing beyond base.
+// A prefix alone on its line (lock, bnd, rex.W, {vex}), which changes no
+// instruction there: base, whatever it means before an instruction.
 bool isPrefixAlone(const InstructionText& instruction) {
     if (instruction.entry != nullptr)
         return has(*instruction.entry, IsaEntry::prefix);
