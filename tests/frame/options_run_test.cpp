@@ -149,17 +149,16 @@ std::vector<std::string> usageOperands(const std::string& help) {
     return operands;
 }
 
-// What the command line makes of `word` alone: taken, as an option or as
-// the abbreviation of one, or refused as no option (when none, or several,
-// begin so).
-bool takes(const std::string& program, const std::string& word) {
-    const ToolRun run = runTool(program, {word});
-    return run.err.find("unrecognized option") == std::string::npos &&
-           run.err.find("ambiguous") == std::string::npos;
+// What the command line says on standard error to `word` alone.
+std::string answerTo(const std::string& program, const std::string& word) {
+    return runTool(program, {word}).err;
 }
 
-bool takesArgument(const std::string& program, const std::string& name) {
-    return runTool(program, {name}).err.find("requires an argument") != std::string::npos;
+// Whether the answer takes the word, as an option or as the abbreviation of
+// one, or refuses it as no option (when none, or several, begin so).
+bool takes(const std::string& answer) {
+    return answer.find("unrecognized option") == std::string::npos &&
+           answer.find("ambiguous") == std::string::npos;
 }
 
 // How many of the named options begin with `start`.
@@ -238,15 +237,17 @@ TEST(Options, AreTheSameInTheHelpTheManualPageAndTheCommandLine) {
         for (const std::string& option : listed) {
             const std::string name = withoutArgument(option);
             names.insert(name);
-            EXPECT_TRUE(takes(program.path, name))
-                << "the help names " << name << ", which the command line refuses";
-            EXPECT_EQ(takesArgument(program.path, name), option.ends_with('='))
+            const std::string answer = answerTo(program.path, name);
+            EXPECT_TRUE(takes(answer))
+                << "the help names " << name << ", which the command line refuses: " << answer;
+            EXPECT_EQ(answer.find("requires an argument") != std::string::npos,
+                      option.ends_with('='))
                 << "the help shows " << option << "; the command line takes " << name
                 << (option.ends_with('=') ? " without" : " with") << " an argument";
         }
         std::vector<std::string> unforeseen;
         for (const std::string& word : probes(names))
-            if (takes(program.path, word) != predictedTaken(names, word))
+            if (takes(answerTo(program.path, word)) != predictedTaken(names, word))
                 unforeseen.push_back(word + (predictedTaken(names, word) ? " refused" : " taken"));
         EXPECT_EQ(unforeseen, std::vector<std::string>{})
             << "the command line answers these otherwise than the help's options predict: an "
