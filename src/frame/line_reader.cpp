@@ -12,17 +12,24 @@ std::optional<std::string_view> LineReader::nextLines() {
         if (stop_ != Stop::none)
             return std::nullopt;
         std::string_view pending(buffer_.get() + start_, end_ - start_);
-        std::size_t lastFeed = pending.rfind('\n');
+        // The bytes searched before hold no line feed: only those read since
+        // are searched, so that a long line read in small pieces (from a
+        // pipe) costs time linear in its length.
+        std::size_t lastFeed = pending.substr(searched_).rfind('\n');
         if (lastFeed != std::string_view::npos) {
+            lastFeed += searched_;
             start_ += lastFeed + 1;
+            searched_ = pending.size() - (lastFeed + 1);
             return pending.substr(0, lastFeed + 1);
         }
+        searched_ = pending.size();
         if (inputEnded_ || readErrno_ != 0) {
             if (pending.empty()) {
                 stop_ = readErrno_ != 0 ? Stop::readError : Stop::endOfInput;
                 return std::nullopt;
             }
             start_ = end_;
+            searched_ = 0;
             return pending;
         }
         fetch();

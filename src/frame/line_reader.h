@@ -70,6 +70,8 @@ private:
     std::size_t size_ = 0;    // bytes allocated
     std::size_t start_ = 0;   // first byte not yet handed out
     std::size_t end_ = 0;     // end of the data read
+    // Of the bytes from start_ on, how many are known to hold no line feed.
+    std::size_t searched_ = 0;
     BlockLines lines_;        // what next() has not handed out of the last nextLines
     bool inputEnded_ = false;
     int readErrno_ = 0;

@@ -17,9 +17,11 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
 }
 
 void FunctionCensus::takeHeader(std::string_view line) {
-    // Instruction lines, relocations and gap markers start with white space,
-    // the lines that end a function never: most lines stop here.
-    if (line.empty() || isBlank(line[0]))
+    // Instruction lines start with a blank, relocations with tabs and an
+    // address, the lines that end a function never: most lines stop here. A
+    // file header starts with a tab where the file's name does.
+    if (line.empty() || line[0] == ' ' ||
+        (line[0] == '\t' && afterAddress(line, skipBlanks(line, 0)) != std::string_view::npos))
         return;
     if (std::optional<FunctionHeader> header = functionHeader(line)) {
         const std::size_t member = members_.empty() ? FunctionRow::noMember : members_.size() - 1;

@@ -28,6 +28,15 @@ bool isRexPrefix(std::string_view word) {
     return beginsWith(word, "rex");
 }
 
+// objdump's marks of an instruction's encoding, which stand before it.
+InstructionText::Pseudo pseudoPrefix(std::string_view word) {
+    if (word == "{vex}" || word == "{vex3}")
+        return InstructionText::Pseudo::vex;
+    if (word == "{evex}")
+        return InstructionText::Pseudo::evex;
+    return InstructionText::Pseudo::none;
+}
+
 bool isWordByte(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -226,10 +235,12 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
         const std::string_view word = line.substr(pos, scanned.end - pos);
         const std::size_t next = skipBlanks(line, scanned.end);
         if (word.starts_with('{') && word.ends_with('}')) {
-            if (word == "{vex}" || word == "{vex3}")
-                text.pseudo = InstructionText::Pseudo::vex;
-            else if (word == "{evex}")
-                text.pseudo = InstructionText::Pseudo::evex;
+            if (const InstructionText::Pseudo pseudo = pseudoPrefix(word);
+                pseudo != InstructionText::Pseudo::none) {
+                text.pseudo = pseudo;
+                lastPrefix = word;
+                lastPrefixEntry = nullptr;
+            }
         } else if (isRexPrefix(word)) {
             lastPrefix = word;
             lastPrefixEntry = nullptr;
@@ -288,6 +299,15 @@ const IsaEntry* IsaTable::find(std::string_view mnemonic, std::uint64_t hash) co
 
 namespace {
 
+// A prefix alone on its line (lock, bnd, rex.W, {vex}), which changes no
+// instruction there: base, whatever it means before an instruction.
+bool isPrefixAlone(const InstructionText& instruction) {
+    if (instruction.entry != nullptr)
+        return has(*instruction.entry, IsaEntry::prefix);
+    return isRexPrefix(instruction.mnemonic) ||
+           pseudoPrefix(instruction.mnemonic) != InstructionText::Pseudo::none;
+}
+
 // tzcnt, tzcntl, tzcntq, tzcntw: the only BMI1 mnemonics that begin so.
 bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
     return needs.extensions[0] == Extension::bmi1 && entry.mnemonic.starts_with("tzcnt");
@@ -298,8 +318,11 @@ bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
 IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes the reading of a real library's listing 1.70
-    // times as fast (bench/RESULTS.md, 2026-12-31).
-    if (instruction.entry != nullptr && has(*instruction.entry, IsaEntry::oneForm)) {
+    // times as fast (bench/RESULTS.md, 2026-12-31). A prefix, which is
+    // alone on its line here, is read below.
+    constexpr std::uint8_t oneFormOrPrefix = IsaEntry::oneForm | IsaEntry::prefix;
+    if (instruction.entry != nullptr &&
+        (instruction.entry->flags & oneFormOrPrefix) == IsaEntry::oneForm) {
         const IsaEntry& entry = *instruction.entry;
         IsaNeeds needs;
         needs.known = true;
@@ -317,11 +340,13 @@ IsaNeeds isaNeeds(const InstructionText& instruction) {
 IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
     IsaNeeds needs;
     const IsaEntry* entry = instruction.entry;
-    if (entry == nullptr) {
-        needs.known = isRexPrefix(instruction.mnemonic);  // a rex prefix alone
-        needs.extensions[0] = needs.known ? Extension::base : Extension::none;
+    if (isPrefixAlone(instruction)) {
+        needs.known = true;
+        needs.extensions[0] = Extension::base;
         return needs;
     }
+    if (entry == nullptr)
+        return needs;
     needs.known = true;
     const OperandMarks marks = readOperands(instruction.operands);
     const FormReading reading = formOf(*entry, marks, instruction.pseudo);

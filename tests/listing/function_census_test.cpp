@@ -122,6 +122,16 @@ TEST(FunctionCensus, CountsEachLineInTheFunctionItStandsIn) {
          {{{"m1.o", "0000000000000000", "f", 1, 1}, {"m2.o", "0000000000000000", "f", 0, 1},
            {"", "", "(outside)", 0, 2}},
           true}},
+        {"a file header whose name begins with a tab is one all the same",
+         "a.o:     file format elf64-x86-64\n"
+         "0000000000000000 <f>:\n"
+         "   0:\tret\n"
+         "\tb.o:     file format elf64-x86-64\n"
+         "0000000000000000 <g>:\n"
+         "   0:\tret\n",
+         {{{"a.o", "0000000000000000", "f", 0, 1}, {"\tb.o", "0000000000000000", "g", 0, 1},
+           {"", "", "(outside)", 0, 2}},
+          false}},
         {"CRLF line ends, as opsieve reads them",
          "k.o:     file format elf64-x86-64\r\n"
          "0000000000000000 <f>:\r\n"

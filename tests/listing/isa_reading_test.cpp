@@ -64,6 +64,9 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
         // a prefix alone is the instruction
         {"  4010:\t2e                   \tcs", "cs", ""},
         {"  4010:\t48                   \trex.W", "rex.W", ""},
+        {"  4010:\tf2                   \tbnd", "bnd", ""},
+        {"  4010:\tc5                   \t{vex}", "{vex}", "", P::vex},
+        {"  4010:\t62                   \t{evex}", "{evex}", "", P::evex},
         // objdump's own words
         {"  4010:\tdb e0                \tfneni(8087 only)", "fneni", "only)"},
         {"  4010:\t06                   \t(bad)", "(bad)", ""},
@@ -81,7 +84,11 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
         {"  401000:\t", ""},
         {"", ""},
         {"  40100G:\tret", ""},
+        {"  40100g:\tret", ""},
         {"  ADDR:\tret", ""},
+        // an all-capital word is no mnemonic (a relocation's type, say)
+        {"  4010:\tADDPS  %xmm1,%xmm0", ""},
+        {"  4010:\tZZZ", ""},
     };
     for (const ReadingCase& c : cases) {
         const InstructionText text = readInstruction(c.line, table());
@@ -205,9 +212,21 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         // names in symbols and comments are not operands
         {"call   401020 <zmm1@plt>", {"base"}},
         {"mov    0x2fe2(%rip),%rax        # 404018 <k1>", {"base"}},
+        // operands that come close to a register or a decoration
+        {"vpcmpeqd %xmm1,%xmm2,%k1", {"AVX512F", "AVX512VL"}},  // a mask destination
+        {"movq   %mm,%rax", {"base"}},                          // no MMX register
+        {"vpaddd %xmm1,%xmm2,%xmm3{q}", {"AVX"}},
+        {"vcvtpd2ps xmm1,YMMWORD PTR [rax", {"AVX"}},           // an unclosed [
+        {"vcvtpd2ps ymm1,ZMMWORD PTR [rax", {"AVX512F"}},
+        {"vbroadcastss ymm0,DWORD PTR [rax", {"AVX"}},
         // a prefix alone, words objdump prints for bytes it cannot decode
         {"cs", {"base"}},
         {"rex.W", {"base"}},
+        {"lock", {"base"}},
+        {"notrack", {"base"}},
+        {"bnd", {"base"}},
+        {"{vex}", {"base"}},
+        {"{evex}", {"base"}},
         {"(bad)", {"unknown"}},
         {".byte 0x62", {"unknown"}},
         {"frobnicate %rax", {"unknown"}},

@@ -76,10 +76,12 @@ TEST(ListingLayout, FileHeaders) {
         {"prog.exe:     file format pei-x86-64", "prog.exe"},
         {"a:     file format b:     file format elf64-x86-64", "a:     file format b"},
         {"dump:     file format elf64-littleaarch64", "dump"},
+        {"\tb.o:     file format elf64-x86-64", "\tb.o"},  // a name that begins with a tab
         // Not headers.
         {":     file format elf64-x86-64", std::nullopt},
         {"kernels.o:     file format ", std::nullopt},
         {"kernels.o:     file format elf64 x86-64", std::nullopt},
+        {"kernels.o:     file format elf64<", std::nullopt},
         {"kernels.o:    file format elf64-x86-64", std::nullopt},
         {"In archive libk.a:", std::nullopt},
         {"ffffffff81000000:\te8 00 00 00 00\tcall 0 <f:     file format x>", std::nullopt},

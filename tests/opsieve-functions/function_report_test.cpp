@@ -90,6 +90,7 @@ TEST(FunctionReport, ShowsNamesByteForByteUnlessTheyHoldControlBytes) {
         {"cr\r", "\"cr\\r\""},
         {std::string("nul\0x", 5), "\"nul\\x00x\""},
         {"del\x7f", "\"del\\x7f\""},
+        {"us\x1f", "\"us\\x1f\""},  // the last control byte before the blank
         {"\"quoted\"", "\"\\\"quoted\\\"\""},
         {"", ""},
     };
@@ -177,6 +178,22 @@ TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
               "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
               "-\t-\t3\t10\t30.0\tv4 + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,POPCNT:1,AVX2:1,FMA:1,"
               "AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t(total)\n");
+}
+
+// tzcnt runs as bsf without BMI1: a function whose only BMI1 instruction it
+// is needs v1, and so does the listing when no other needs more.
+TEST(FunctionReport, TotalKeepsTheLevelOfAFunctionWhoseOnlyBmi1InstructionIsTzcnt) {
+    EXPECT_EQ(isaReportOf("0000000000000000 <ctz>:\n"
+                          "   0:\ttzcnt  %edi,%eax\n"
+                          "   4:\tret\n"
+                          "0000000000000010 <f>:\n"
+                          "  10:\tret\n",
+                          OutputFormat::tsv),
+              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+              "0000000000000000\t-\t0\t2\t0.0\tv1\tbase:1,BMI1:1\tctz\n"
+              "0000000000000010\t-\t0\t1\t0.0\tv1\tbase:1\tf\n"
+              "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
+              "-\t-\t0\t3\t0.0\tv1\tbase:2,BMI1:1\t(total)\n");
 }
 
 // The last line of a text report.

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -159,6 +162,55 @@ TEST(OpsieveFunctionsRun, ReadsLinesOfAnyLength) {
                        "0000000000000010\tk.o\t0\t1\t0.0\tcaller\n"
                        "-\t-\t0\t1\t0.0\t(outside functions)\n"
                        "-\t-\t1\t4\t25.0\t(total)\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+}
+
+// A line of 63 MiB from a pipe of one page, which hands the tool 4 KiB a
+// read: each read's bytes are searched for the line feed once, so that the
+// time grows with the line's length alone. Searching all of the line read
+// so far again after each read makes that some 16,000 searches of 32 MiB
+// on average, far past the limit here.
+TEST(OpsieveFunctionsRun, ReadsALongLineFromAPipeInLinearTime) {
+    const std::string listing =
+        "0000000000000000 <f>:\n   0:\tcall   0 <" + std::string(63 << 20, 'x') + ">\n";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int readEnd = ends[0];
+    const int writeEnd = ends[1];
+    ASSERT_GT(::fcntl(writeEnd, F_SETPIPE_SZ, 4096), 0);
+    // Non-blocking, so that the writer sees `stop` while the pipe is full.
+    ASSERT_EQ(::fcntl(writeEnd, F_SETFL, O_NONBLOCK), 0);
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        for (std::size_t sent = 0; sent < listing.size() && !stop;) {
+            pollfd room{writeEnd, POLLOUT, 0};
+            if (::poll(&room, 1, 100) <= 0)
+                continue;
+            const ssize_t put = ::write(writeEnd, listing.data() + sent, listing.size() - sent);
+            if (put < 0 && errno != EAGAIN && errno != EINTR) {
+                ADD_FAILURE() << "write to the pipe: " << std::strerror(errno);
+                break;
+            }
+            sent += put > 0 ? static_cast<std::size_t>(put) : 0;
+        }
+        ::close(writeEnd);
+    });
+    ToolRunOptions piped;
+    piped.stdinPath = "/proc/self/fd/" + std::to_string(readEnd);
+    piped.timeLimitSeconds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    ToolRun run = functions({"--format=tsv", "-"}, piped);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    writer.join();
+    ::close(readEnd);
+    EXPECT_LT(took, std::chrono::seconds(piped.timeLimitSeconds))
+        << "a 63 MiB line took " << std::chrono::duration_cast<std::chrono::seconds>(took).count()
+        << " s from a pipe: is all of it searched again after each read?";
+    EXPECT_EQ(run.out, "address\tmember\tsimd\ttotal\tshare\tname\n"
+                       "0000000000000000\t-\t0\t1\t0.0\tf\n"
+                       "-\t-\t0\t0\t-\t(outside functions)\n"
+                       "-\t-\t0\t1\t0.0\t(total)\n");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
 }
 

@@ -85,22 +85,17 @@ long peakKb(std::string report) {
 // The emulator's command line in a cross build, empty in a native one.
 const std::vector<std::string> toolEmulator{TOOL_EMULATOR};
 
-// The longest a tool may run: far beyond any run of the tests, also under
-// an emulator, so that a tool that hangs fails its test instead of holding
-// it until CTest's own time limit.
-constexpr int toolTimeLimitSeconds = 60;
-
 // Waits for the tool to end, killing it once it has run past the limit.
 // (Without pidfd_open, before Linux 5.3, the wait has no limit.)
-int waitForTool(pid_t child, const std::string& program, rusage& usage) {
+int waitForTool(pid_t child, const std::string& program, int timeLimitSeconds, rusage& usage) {
     int exitNotice = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (exitNotice >= 0) {
         pollfd ended{exitNotice, POLLIN, 0};
         int ready;
-        while ((ready = ::poll(&ended, 1, toolTimeLimitSeconds * 1000)) < 0 && errno == EINTR) {
+        while ((ready = ::poll(&ended, 1, timeLimitSeconds * 1000)) < 0 && errno == EINTR) {
         }
         if (ready == 0) {
-            ADD_FAILURE() << program << " had not ended after " << toolTimeLimitSeconds
+            ADD_FAILURE() << program << " had not ended after " << timeLimitSeconds
                           << " s and was killed";
             ::kill(child, SIGKILL);
         }
@@ -187,7 +182,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     }
 
     rusage usage{};
-    int status = waitForTool(child, program, usage);
+    int status = waitForTool(child, program, options.timeLimitSeconds, usage);
     ToolRun run;
     run.maxRssKb = usage.ru_maxrss;
     if (options.ownPeakMemory)

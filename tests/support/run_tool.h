@@ -55,6 +55,11 @@ struct ToolRunOptions {
     // A program of the build machine (python3, say), started as it is in a
     // cross build too.
     bool hostProgram = false;
+    // The longest the tool may run before it is killed and the test fails:
+    // by default far beyond any run of the tests, also under an emulator, so
+    // that a tool that hangs fails its test instead of holding it until
+    // CTest's own time limit.
+    int timeLimitSeconds = 60;
 };
 
 // Runs the program with the arguments after its path and waits for it; in a
