@@ -83,12 +83,13 @@ void FunctionCensus::readIsa(std::string_view line) {
         return;
     const IsaNeeds needs = isaNeeds(instruction);
     currentIsa_->add(needs);
-    if (needs.known || unknownSeen_.contains(instruction.mnemonic))
+    const std::string_view word = unknownWord(instruction);
+    if (needs.known || unknownSeen_.contains(word))
         return;
     if (unknownList_.size() == maxUnknownListed) {
         moreUnknown_ = true;
         return;
     }
-    unknownSeen_.emplace(instruction.mnemonic);
-    unknownList_.emplace_back(instruction.mnemonic);
+    unknownSeen_.emplace(word);
+    unknownList_.emplace_back(word);
 }

@@ -32,6 +32,24 @@ bool isWordByte(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// objdump --disassembler-color writes escape sequences (ESC [ 33 m) around
+// the mnemonic and each operand.
+constexpr char escape = '\x1b';
+
+// The position after the escape sequence at `pos`.
+std::size_t skipEscape(std::string_view text, std::size_t pos) {
+    return std::min(text.find('m', pos), text.size() - 1) + 1;
+}
+
+// The position of the first byte at or after `pos` that is neither a blank
+// nor in an escape sequence.
+std::size_t skipEscapes(std::string_view text, std::size_t pos) {
+    pos = skipBlanks(text, pos);
+    while (pos < text.size() && text[pos] == escape)
+        pos = skipBlanks(text, skipEscape(text, pos));
+    return pos;
+}
+
 // One word of the instruction column: its end, and the mnemonic in it with
 // its hash (jne,pt gives jne, fneni(8087 only) gives fneni, (bad) stays
 // whole), found in one pass over its bytes.
@@ -45,7 +63,7 @@ Word wordAt(std::string_view text, std::size_t pos) {
     std::uint64_t hash = IsaTable::hashSeed;
     std::size_t end = pos;
     std::size_t cut = std::string_view::npos;
-    for (; end < text.size() && !isBlank(text[end]); ++end) {
+    for (; end < text.size() && !isBlank(text[end]) && text[end] != escape; ++end) {
         const char c = text[end];
         if (cut != std::string_view::npos)
             continue;
@@ -116,6 +134,10 @@ OperandMarks readOperands(std::string_view operands) {
         char c = operands[pos];
         if (c == '<' || c == '#')
             break;
+        if (c == escape) {
+            pos = skipEscape(operands, pos);
+            continue;
+        }
         if (c == '{') {
             const std::size_t close = std::min(operands.find('}', pos), operands.size());
             marks.evex |= isEvexDecoration(operands.substr(pos + 1, close - pos - 1));
@@ -210,6 +232,42 @@ const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_v
     return entry;
 }
 
+// %r16 to %r31 (r16d, r17w, r31b in Intel syntax), APX's registers, in
+// the operands up to a symbol name or a comment; "" for none.
+std::string_view apxRegister(std::string_view operands) {
+    const std::size_t end = std::min(operands.find_first_of("<#"), operands.size());
+    for (std::size_t r = operands.find('r'); r < end; r = operands.find('r', r + 1)) {
+        if ((r > 0 && isWordByte(operands[r - 1])) || r + 2 >= end)
+            continue;
+        const char tens = operands[r + 1];
+        const char ones = operands[r + 2];
+        const bool apx = (tens == '1' && ones >= '6' && ones <= '9') ||
+                         (tens == '2' && isDigit(ones)) || (tens == '3' && ones <= '1' && ones >= '0');
+        if (!apx || (r + 3 < end && isDigit(operands[r + 3])))
+            continue;
+        std::size_t wordEnd = r + 3;
+        while (wordEnd < end && isWordByte(operands[wordEnd]))
+            ++wordEnd;
+        const std::size_t start = r > 0 && operands[r - 1] == '%' ? r - 1 : r;
+        return operands.substr(start, wordEnd - start);
+    }
+    return {};
+}
+
+// What binutils 2.40 never prints beside a mnemonic it knows: {evex} before
+// one without an EVEX form (APX's promoted instructions), and APX's
+// registers.
+void markNewerWords(InstructionText& text) {
+    if (!text.newerWord.empty())
+        return;
+    if (text.pseudo == InstructionText::Pseudo::evex && text.entry != nullptr &&
+        isEmpty(text.entry->evex)) {
+        text.newerWord = "{evex}";
+        return;
+    }
+    text.newerWord = apxRegister(text.operands);
+}
+
 }  // namespace
 
 InstructionText readInstruction(std::string_view line, const IsaTable& table) {
@@ -221,7 +279,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
         return text;  // the header of a file whose name is hexadecimal
     std::string_view lastPrefix;
     const IsaEntry* lastPrefixEntry = nullptr;
-    while (pos < line.size()) {
+    while ((pos = skipEscapes(line, pos)) < line.size()) {
         const Word scanned = wordAt(line, pos);
         const std::string_view word = line.substr(pos, scanned.end - pos);
         const std::size_t next = skipBlanks(line, scanned.end);
@@ -230,6 +288,8 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.pseudo = InstructionText::Pseudo::vex;
             else if (word == "{evex}")
                 text.pseudo = InstructionText::Pseudo::evex;
+            else
+                text.newerWord = word;  // {nf}, {rex2}: APX
         } else if (isRexPrefix(word)) {
             lastPrefix = word;
             lastPrefixEntry = nullptr;
@@ -243,6 +303,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.mnemonic = mnemonic;
                 text.operands = line.substr(next);
                 text.entry = entry;
+                markNewerWords(text);
                 return text;
             }
             lastPrefix = mnemonic;
@@ -253,6 +314,10 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
     text.mnemonic = lastPrefix;
     text.entry = lastPrefixEntry;
     return text;
+}
+
+std::string_view unknownWord(const InstructionText& instruction) {
+    return instruction.newerWord.empty() ? instruction.mnemonic : instruction.newerWord;
 }
 
 IsaTable::IsaTable() : slots_(8192, 0) {
@@ -296,6 +361,8 @@ bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
 }  // namespace
 
 IsaNeeds isaNeeds(const InstructionText& instruction) {
+    if (!instruction.newerWord.empty())
+        return {};
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes the reading of a real library's listing 1.70
     // times as fast (bench/RESULTS.md, 2026-12-31).
@@ -316,6 +383,8 @@ IsaNeeds isaNeeds(const InstructionText& instruction) {
 
 IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
     IsaNeeds needs;
+    if (!instruction.newerWord.empty())
+        return needs;
     const IsaEntry* entry = instruction.entry;
     if (entry == nullptr) {
         needs.known = isRexPrefix(instruction.mnemonic);  // a rex prefix alone

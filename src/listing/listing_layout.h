@@ -82,15 +82,38 @@ inline bool isRawByteAt(std::string_view line, std::size_t pos) {
            (pos + 2 == line.size() || isBlank(line[pos + 2]));
 }
 
+// objdump --visualize-jumps draws the jumps between the address and the raw
+// bytes: blanks and the bytes of | / \ - + > X, in colour with the escape
+// sequences around them (ESC [ 33 m, ESC [ 38;5;162 m, ESC [ 0 m). No x86
+// mnemonic and no raw byte begins with one of the bytes that can start it.
+inline constexpr std::string_view jumpArtStart = "|/\\-+>X\x1b";
+inline constexpr std::string_view jumpArt = " \t|/\\-+>X";
+
+// The position after the jump art from `pos` on, blanks included.
+inline std::size_t skipJumpArt(std::string_view line, std::size_t pos) {
+    if (pos == line.size() || jumpArtStart.find(line[pos]) == std::string_view::npos)
+        return pos;
+    while (pos < line.size()) {
+        if (line[pos] == '\x1b' && pos + 1 < line.size() && line[pos + 1] == '[')
+            pos = std::min(line.find('m', pos), line.size() - 1) + 1;
+        else if (jumpArt.find(line[pos]) != std::string_view::npos)
+            ++pos;
+        else
+            break;
+    }
+    return pos;
+}
+
 // Where the instruction of an instruction line starts: after blanks, the
-// address, its colon, white space and the raw bytes, if any; npos when the
-// line does not start that way. Blanks may stand where objdump writes tabs.
-// A line of raw bytes alone (a long instruction's continuation) ends there.
+// address, its colon, white space, jump art (skipJumpArt) and the raw bytes,
+// if any; npos when the line does not start that way. Blanks may stand where
+// objdump writes tabs. A line of raw bytes alone (a long instruction's
+// continuation) ends there.
 inline std::size_t instructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
-    std::size_t pos = skipBlanks(line, colonEnd);
+    std::size_t pos = skipJumpArt(line, skipBlanks(line, colonEnd));
     // objdump ends the raw bytes with a tab: the instruction follows it,
     // without a look at each byte.
     if (isRawByteAt(line, pos)) {

@@ -68,6 +68,11 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
         {"  4010:\tdb e0                \tfneni(8087 only)", "fneni", "only)"},
         {"  4010:\t06                   \t(bad)", "(bad)", ""},
         {"  4010:\tf3 0f 1e fa          \tendbr64 # comment", "endbr64", "# comment"},
+        // objdump --disassembler-color: escape sequences around the words
+        {"  35:\t\x1b[33mvfmadd213ps \x1b[0m(\x1b[34m%rcx\x1b[0m),\x1b[34m%ymm1\x1b[0m", "vfmadd213ps",
+         "\x1b[0m(\x1b[34m%rcx\x1b[0m),\x1b[34m%ymm1\x1b[0m"},
+        {"  58:\t\x1b[33mvzeroupper\x1b[0m", "vzeroupper", "\x1b[0m"},
+        {"  58:\t\x1b[33mlock\x1b[0m \x1b[33mxadd   \x1b[0m%rcx,(%rdx)", "xadd", "\x1b[0m%rcx,(%rdx)"},
         // no instruction: continuation, relocation, headers, gaps, address alone
         {"  401029:\t00 00 00 ", ""},
         {"  401029:\t00 00 00", ""},
@@ -205,6 +210,22 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         // names in symbols and comments are not operands
         {"call   401020 <zmm1@plt>", {"base"}},
         {"mov    0x2fe2(%rip),%rax        # 404018 <k1>", {"base"}},
+        // the same with colours: their escape sequences are no operands
+        {"vpaddd \x1b[34m%zmm1\x1b[0m,\x1b[34m%zmm2\x1b[0m,\x1b[34m%zmm3\x1b[0m", {"AVX512F"}},
+        {"vpbroadcastd \x1b[0m\x1b[34meax\x1b[0m,\x1b[34mxmm17\x1b[0m", {"AVX512F", "AVX512VL"}},
+        {"vbroadcastss \x1b[0m\x1b[34mymm0\x1b[0m,\x1b[34mxmm1\x1b[0m", {"AVX2"}},
+        // what binutils 2.40 never prints: APX's prefixes, registers and
+        // promoted instructions; symbols and comments may name anything
+        {"{nf} add %r16,%r17", {"unknown"}},
+        {"{rex2} mov %rax,%rbx", {"unknown"}},
+        {"add    %r16,%rax", {"unknown"}},
+        {"addl   $0x1,%r31d", {"unknown"}},
+        {"mov    r20w,ax", {"unknown"}},
+        {"vpaddd %xmm1,%xmm2,%xmm3 # %r16", {"AVX"}},
+        {"{evex} add $0x1,%rax,%rbx", {"unknown"}},
+        {"call   401020 <r16@plt>", {"base"}},
+        {"mov    %r15,%rax", {"base"}},
+        {"mov    %r8d,%r9d", {"base"}},
         // a prefix alone, words objdump prints for bytes it cannot decode
         {"cs", {"base"}},
         {"rex.W", {"base"}},
@@ -214,6 +235,23 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
     };
     for (const NeedsCase& c : cases)
         EXPECT_EQ(needsOf("  4010:\t" + c.instruction), c.needs) << c.instruction;
+}
+
+// A report names an unknown instruction by the word that binutils 2.40
+// never prints, or else by its mnemonic.
+TEST(UnknownWord, NamesWhatTheTableDoesNotKnow) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"frobnicate %rax", "frobnicate"},
+        {"(bad)", "(bad)"},
+        {"{nf} add %r16,%r17", "{nf}"},
+        {"add    %r16,%rax", "%r16"},
+        {"addl   $0x1,%r31d", "%r31d"},
+        {"mov    rax,r20w", "r20w"},
+        {"{evex} add $0x1,%rax,%rbx", "{evex}"},
+    };
+    for (const auto& [instruction, word] : cases)
+        EXPECT_EQ(unknownWord(readInstruction("  4010:\t" + instruction, table())), word)
+            << instruction;
 }
 
 TEST(IsaNeeds, AreTheSameWithRawBytes) {
