@@ -1,9 +1,36 @@
 #include "isa_counts.h"
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
+std::string_view vectorWidthText(VectorWidth width) {
+    switch (width) {
+    case VectorWidth::none:
+        return "-";
+    case VectorWidth::bits64:
+        return "64";
+    case VectorWidth::bits128:
+        return "128";
+    case VectorWidth::bits256:
+        return "256";
+    case VectorWidth::bits512:
+        return "512";
+    case VectorWidth::scalable:
+        return "scalable";
+    }
+    return "-";
+}
+
+void VectorCounts::add(const VectorCounts& other) {
+    instructions += other.instructions;
+    vector += other.vector;
+    scalar += other.scalar;
+    width = std::max(width, other.width);
+}
+
 void IsaCounts::add(const IsaNeeds& needs) {
+    vectors.add(needs.vector, needs.width);
     if (!needs.known) {
         ++unknown;
         return;
@@ -20,20 +47,49 @@ void IsaCounts::add(const IsaCounts& other) {
         perExtension[i] += other.perExtension[i];
     unknown += other.unknown;
     tzcnt += other.tzcnt;
+    vectors.add(other.vectors);
 }
+
+namespace {
+
+// The instructions that need the extension, those of BMI1 without tzcnt,
+// which runs as bsf on a processor without BMI1.
+std::int64_t needing(const IsaCounts& counts, std::size_t i) {
+    const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? counts.tzcnt : 0;
+    return counts.perExtension[i] - runsAsBsf;
+}
+
+}  // namespace
 
 int IsaCounts::level() const {
     int level = 1;
-    for (std::size_t i = 1; i < extensionCount; ++i) {
-        const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? tzcnt : 0;
-        if (perExtension[i] > runsAsBsf)
+    for (std::size_t i = 1; i < extensionCount; ++i)
+        if (needing(*this, i) > 0)
             level = std::max(level, presupposedLevel(static_cast<Extension>(i)));
-    }
     return level;
 }
 
-std::string IsaCounts::levelText() const {
-    std::string text = "v" + std::to_string(level());
+std::string IsaCounts::levelText(bool named) const {
+    const int vLevel = level();
+    std::string text = unknown > 0 ? "at least " : "";
+    if (named)
+        text.append(architecture).push_back('-');
+    text += "v" + std::to_string(vLevel);
+    // v1 is every x86-64 processor's: a part of it says nothing.
+    std::string used;
+    std::size_t added = 0;
+    std::size_t usedCount = 0;
+    for (std::size_t i = 1; i < extensionCount && vLevel > 1; ++i) {
+        if (extensionLevel(static_cast<Extension>(i)) != vLevel)
+            continue;
+        ++added;
+        if (needing(*this, i) > 0) {
+            used += usedCount++ == 0 ? "" : ", ";
+            used += extensionName(static_cast<Extension>(i));
+        }
+    }
+    if (usedCount > 0 && usedCount < added)
+        text += " (" + used + " only)";
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (perExtension[i] > 0 && extensionLevel(static_cast<Extension>(i)) == 0) {
             text += " + ";
@@ -42,15 +98,26 @@ std::string IsaCounts::levelText() const {
     return text;
 }
 
-std::string IsaCounts::extensionsText(std::string_view separator,
-                                      std::string_view between) const {
+bool IsaCounts::noSingleProcessor() const {
+    using enum Extension;
+    const bool avx512 =
+        std::ranges::any_of(std::views::iota(std::size_t(1), extensionCount), [&](std::size_t i) {
+            return perExtension[i] > 0 &&
+                   extensionName(static_cast<Extension>(i)).starts_with("AVX512");
+        });
+    const bool withoutAvx512 =
+        std::ranges::any_of(std::array{xop, fma4, amd3dnow, padlock},
+                            [&](Extension e) { return perExtension[indexOf(e)] > 0; });
+    return avx512 && withoutAvx512;
+}
+
+std::string IsaCounts::extensionsText(std::string_view separator, std::string_view between) const {
     std::vector<std::size_t> present;
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (perExtension[i] > 0)
             present.push_back(i);
-    std::ranges::stable_sort(present, [&](std::size_t a, std::size_t b) {
-        return perExtension[a] > perExtension[b];
-    });
+    std::ranges::stable_sort(
+        present, [&](std::size_t a, std::size_t b) { return perExtension[a] > perExtension[b]; });
     std::string text;
     auto item = [&](std::string_view name, std::int64_t count) {
         if (!text.empty())

@@ -2,6 +2,7 @@
 
 #include "extension.h"
 #include "isa_table.h"
+#include "vector_use.h"
 
 #include <cstdint>
 #include <string_view>
@@ -43,10 +44,14 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table);
 // `tzcnt` marks tzcnt, a BMI1 instruction that a processor without BMI1 runs
 // as bsf (its encoding is rep bsf): gcc emits it for __builtin_ctz at every
 // level, so it alone does not make code need x86-64-v3.
+// `vector` says what it does with vector registers and `width` is the widest
+// vector register or memory operand it names.
 struct IsaNeeds {
     std::array<Extension, 3> extensions{};
     bool known = false;
     bool tzcnt = false;
+    VectorUse vector = VectorUse::none;
+    VectorWidth width = VectorWidth::none;
 };
 
 // The mnemonics GNU objdump prints for x86-64, with what each form needs

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "function_census.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,4 @@ bool needsQuotes(std::string_view name);
 
 // "17.6" for 13 of 74 (one decimal, rounded), "-" for a total of 0.
 std::string sharePercent(const Census& census);
+std::string percentText(std::int64_t part, std::int64_t whole);
