@@ -110,9 +110,9 @@ std::vector<Fields> reportRows(const FunctionCensus& functions,
 }
 
 std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
-    std::string out =
-        isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
-            : "address\tmember\tsimd\ttotal\tshare\tname\n";
+    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar"
+                            "\twidth\tname\n"
+                          : "address\tmember\tsimd\ttotal\tshare\tname\n";
     for (const Fields& row : rows) {
         for (const std::string& field : {row.address, row.member, row.simd, row.total, row.share})
             out.append(field).push_back('\t');
@@ -160,11 +160,15 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
         // The ISA texts of the last two rows, the lines outside functions
         // and the totals, are the longest: they do not widen their columns.
         const bool summary = l + 2 >= lines.size();
-        const std::array<std::size_t, 9> sizes = {
-            line.address.size(),     line.member.size(), line.simd.size(),
-            line.total.size(),       line.share.size(),  line.vectorShare.size(),
-            line.width.size(),       summary ? 0 : line.level.size(),
-            summary ? 0 : line.extensions.size()};
+        const std::array<std::size_t, 9> sizes = {line.address.size(),
+                                                  line.member.size(),
+                                                  line.simd.size(),
+                                                  line.total.size(),
+                                                  line.share.size(),
+                                                  line.vectorShare.size(),
+                                                  line.width.size(),
+                                                  summary ? 0 : line.level.size(),
+                                                  summary ? 0 : line.extensions.size()};
         for (std::size_t c = 0; c < widths.size(); ++c)
             widths[c] = std::max(widths[c], sizes[c]);
     }
@@ -244,8 +248,7 @@ std::string levelSentence(const FunctionCensus& functions, const std::vector<std
 
 // The closing sentence on vectors: how many functions use packed vectors,
 // by their widest width, widest first, each width with its largest function.
-std::string vectorSentence(const FunctionCensus& functions,
-                           const std::vector<std::size_t>& order) {
+std::string vectorSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order) {
     struct WidthGroup {
         VectorWidth width;
         std::size_t functions = 0;
@@ -287,6 +290,13 @@ std::string vectorSentence(const FunctionCensus& functions,
 }
 
 }  // namespace
+
+std::size_t rowsWithoutSingleProcessor(const FunctionCensus& functions) {
+    std::size_t rows = 0;
+    for (std::size_t i = 0; functions.readsIsa() && i < functions.rows().size(); ++i)
+        rows += functions.isaOf(i).noSingleProcessor() ? 1 : 0;
+    return rows;
+}
 
 bool needsQuotes(std::string_view name) {
     const bool control = std::ranges::any_of(name, [](char c) {

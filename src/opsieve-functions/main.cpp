@@ -84,9 +84,18 @@ int main(int argc, char** argv) {
         std::string list;
         for (const std::string& mnemonic : functions.unknownMnemonics())
             list += " " + shownName(mnemonic);
-        log.line(path + ": mnemonics not in the ISA table, counted as unknown:" + list +
+        log.line(path + ": instructions that the ISA table (" + std::string(isaTableSource) +
+                 ") does not know, counted as unknown:" + list +
                  (functions.moreUnknownMnemonics() ? " and more" : ""));
     }
+    if (const std::size_t mixed = rowsWithoutSingleProcessor(functions); mixed > 0)
+        log.line(path + ": " + std::to_string(mixed) +
+                 (mixed == 1 ? " function uses" : " functions use") +
+                 " extensions that no single processor has, marked \"no single processor\": "
+                 "code paths that a program chooses between at run time within one symbol's "
+                 "span, data decoded as code, or a stripped file, whose rows are the spans "
+                 "between its exported symbols; disassemble a build with symbols, or one "
+                 "function with objdump --disassemble=SYMBOL");
 
     writeReport(functionReport(functions, format), log);
     closeInput(listing);
