@@ -16,6 +16,11 @@ A mnemonic's forms are told apart by the widest register its operands name
 (none, mm, xmm, ymm) and by whether it is EVEX-encoded; each form needs one or
 two extensions. AT&T spellings with an operand-size suffix (b, w, l, q, s) are
 added wherever the template allows that suffix.
+
+What a mnemonic's forms do with vector registers (packed, scalar or none) is
+read from its templates' operand descriptions and vector length (see
+vector_use_of), and so are the register copies; the zeroing idioms are the
+operations that give a constant for equal sources (ZEROING_IDIOM).
 """
 
 import os
@@ -48,8 +53,8 @@ NAMED_FLAGS = {
     "AVX_VNNI": "avx_vnni", "AVX_IFMA": "avx_ifma", "AVX_VNNI_INT8": "avx_vnni_int8",
     "AVX_NE_CONVERT": "avx_ne_convert", "AES": "aes", "VAES": "vaes", "PCLMUL": "pclmulqdq",
     "VPCLMULQDQ": "vpclmulqdq", "GFNI": "gfni", "SHA": "sha", "ADX": "adx",
-    "RdRnd": "rdrand", "RdSeed": "rdseed", "AMX_TILE": "amx", "AMX_INT8": "amx",
-    "AMX_BF16": "amx", "AMX_FP16": "amx", "Xsave": "xsave", "Xsaveopt": "xsaveopt",
+    "RdRnd": "rdrand", "RdSeed": "rdseed", "AMX_TILE": "amx_tile", "AMX_INT8": "amx_int8",
+    "AMX_BF16": "amx_bf16", "AMX_FP16": "amx_fp16", "Xsave": "xsave", "Xsaveopt": "xsaveopt",
     "XSAVEC": "xsavec", "Rdtscp": "rdtscp", "RDPID": "rdpid", "FSGSBase": "fsgsbase",
     "ClflushOpt": "clflushopt", "CLWB": "clwb", "CLDEMOTE": "cldemote",
     "MOVDIRI": "movdiri", "MOVDIR64B": "movdir64b", "ENQCMD": "enqcmd",
@@ -171,23 +176,45 @@ def table_entries(text):
     return entries
 
 
+# How binutils' assembler combines a template's CPU flags (cpu_flags_match,
+# gas/config/tc-i386.c): AVX512VL is needed besides the rest; with AVX or
+# AVX512F every flag is needed (AVX|AES, AVX512F|VAES; AVX with AVX2 is AVX for
+# the 128-bit form, AVX2 for the 256-bit one: slots_of); any other flags are
+# alternatives, one of which is enough. Each such pair has its own name.
+ALL_OF_FLAGS = {"AVX", "AVX512F"}
+EITHER_OR = {frozenset({"hle", "rtm"}): "hle_or_rtm",
+             frozenset({"sse", "amd3dnow"}): "sse_or_amd3dnow",
+             frozenset({"amd3dnow", "prefetchw"}): "amd3dnow_or_prefetchw"}
+# Flags that say in which mode a template is, not what it needs.
+MODE_FLAGS = {"64", "No64"}
+
+
+def extension_of(flag, mnemonic):
+    """The program's name of one binutils CPU flag."""
+    if flag in NAMED_FLAGS:
+        return NAMED_FLAGS[flag]
+    if flag in X87_FLAGS:
+        return "x87"
+    if flag in SYSTEM_FLAGS:
+        return "system"
+    if flag in BASE_FLAGS:
+        return "base"
+    sys.exit(f"CPU flag {flag} of {mnemonic} has no extension name")
+
+
 def extensions_of(cpu, mnemonic):
     """The extensions one template needs, named as the program names them."""
     if mnemonic in MNEMONIC_EXTENSIONS:
         return {MNEMONIC_EXTENSIONS[mnemonic]}
-    names = set()
-    for flag in cpu:
-        if flag in NAMED_FLAGS:
-            names.add(NAMED_FLAGS[flag])
-        elif flag in X87_FLAGS:
-            names.add("x87")
-        elif flag in SYSTEM_FLAGS:
-            names.add("system")
-        elif flag not in BASE_FLAGS:
-            sys.exit(f"CPU flag {flag} of {mnemonic} has no extension name")
-    # "SSE|3dnowA" and "3dnow|PRFCHW": either flag serves.
-    if len(names) > 1:
-        names.discard("amd3dnow")
+    needed = cpu - MODE_FLAGS - {"AVX512VL"}
+    names = {extension_of(flag, mnemonic) for flag in needed}
+    if len(names) > 1 and not needed & ALL_OF_FLAGS:
+        key = frozenset(names)
+        if key not in EITHER_OR:
+            sys.exit(f"{mnemonic} needs one of {sorted(names)}: the pair has no name")
+        names = {EITHER_OR[key]}
+    if "AVX512VL" in cpu:
+        names.add("avx512vl")
     # AVX2 instructions need AVX too; the one name says it.
     if "avx2" in names:
         names.discard("avx")
@@ -227,6 +254,94 @@ def slots_of(cpu, modifiers, operands, names):
     return [("gpr", names)], False
 
 
+# What a template does with vector registers, from its operand descriptions
+# and its vector length (the order of the tests matters):
+# - no mm, xmm, ymm or zmm operand: none (AMX's tile registers are not vector
+#   registers, nor are the mask registers);
+# - a length that the vector length does not change (VexLIG, EVexLIG): the
+#   scalar forms, vaddss and vcvtsi2sd;
+# - a ymm or zmm operand, a 256- or 512-bit length, or an embedded broadcast:
+#   packed, whatever an element operand says (vbroadcastss, vpbroadcastd from
+#   a general register);
+# - an mm and an xmm operand: packed, the conversions and moves of a whole
+#   MMX register's elements (cvtpi2ps, cvtps2pi, movq2dq);
+# - a general register operand: scalar, one element moved or converted
+#   between a vector and a general register (movd, pextrw, cvtsi2sd);
+# - an operand of one element, narrower than the template's vector register
+#   (addss's Dword|Unspecified|BaseIndex|RegXMM; on MMX a Qword is the whole
+#   register): scalar;
+# - else packed: the whole register (addps's RegXMM|Unspecified|BaseIndex).
+VECTOR_REGISTERS = {"RegMMX", "RegXMM", "RegYMM", "RegZMM"}
+GENERAL_REGISTERS = {"Reg8", "Reg16", "Reg32", "Reg64"}
+ELEMENT_BYTES = {"Byte": 1, "Word": 2, "Dword": 4, "Qword": 8}
+UNCHANGED_LENGTHS = {"Vex=VEXScalar", "Vex=3", "EVex=EVEXLIG", "EVex=4"}
+WIDE_LENGTHS = {"Vex=VEX256", "Vex=2", "EVex=EVEX512", "EVex=1", "EVex=EVEX256", "EVex=3"}
+USES = ("none", "scalar", "packed")
+# The only mnemonics whose class the operands do not tell: a Qword of two
+# single-precision elements, moved into or out of half a register.
+PACKED_MNEMONICS = {"movlps", "movhps", "vmovlps", "vmovhps"}
+
+
+def vector_use_of(modifiers, operands):
+    """none, scalar or packed: what one template does with vector registers."""
+    words = set().union(*operands) if operands else set()
+    if not words & VECTOR_REGISTERS:
+        return "none"
+    if modifiers & UNCHANGED_LENGTHS:
+        return "scalar"
+    if words & {"RegYMM", "RegZMM"} or modifiers & WIDE_LENGTHS or any(
+            m.startswith("Broadcast") for m in modifiers):
+        return "packed"
+    if {"RegMMX", "RegXMM"} <= words:
+        return "packed"
+    if words & GENERAL_REGISTERS:
+        return "scalar"
+    register_bytes = 16 if "RegXMM" in words else 8
+    if any(ELEMENT_BYTES.get(w, register_bytes) < register_bytes for w in words):
+        return "scalar"
+    return "packed"
+
+
+def is_register_copy(modifiers, operands, use):
+    """A move ("D": either operand may be the register or memory one) between
+    two whole vector registers: movaps, vmovdqa64, movq on mm registers."""
+    return (use == "packed" and "D" in modifiers and len(operands) == 2
+            and all(o & VECTOR_REGISTERS for o in operands))
+
+
+# Operations that give a constant when both sources are one register: xor and
+# andn (bitwise, whatever the elements: zero), integer subtraction, wrapping
+# or saturating (zero), integer compare for equal (all ones) and for greater
+# (zero). The floating-point subtractions and compares are not among them: a
+# NaN gives a NaN or false.
+ZEROING_IDIOM = re.compile(
+    r"v?(p?xor(ps|pd|d|q)?|andnp[sd]|pandn[dq]?|psub(u?s)?[bwdq]|pcmpeq[bwdq]|pcmpgt[bwdq])")
+
+
+def stronger(a, b):
+    return a if USES.index(a) >= USES.index(b) else b
+
+
+def vector_uses(uses):
+    """name -> (mmx use, vector use), from name -> {"mmx": use, "vector": use}
+    over its templates. A mnemonic and its VEX spelling (pmovmskb, vpmovmskb;
+    cvtps2pd, vcvtps2pd) do the same, so each takes the stronger of the two:
+    the legacy spelling's xmm-only templates do not show that the operation
+    is packed. Its mm forms do at least what its other vector forms do
+    (pmovmskb on mm registers reads every element, as on xmm ones)."""
+    result = {}
+    for name, use in uses.items():
+        vector = use["vector"]
+        for twin in ("v" + name, name[1:] if name.startswith("v") else None):
+            if twin in uses:
+                vector = stronger(vector, uses[twin]["vector"])
+        if name in PACKED_MNEMONICS:
+            vector = "packed"
+        mmx = stronger(use["mmx"], vector) if use["mmx"] != "none" else "none"
+        result[name] = (mmx, vector)
+    return result
+
+
 def settle(names):
     """One form's extensions once the templates that give it are merged."""
     names = set(names)
@@ -244,14 +359,23 @@ def settle(names):
 
 def build(entries, vex_marked):
     """mnemonic -> {"slots": {slot: set}, "memory": {slot: set}, flags}"""
-    table = {}
+    table, uses, copies = {}, {}, set()
     for name, cpu, modifiers, operands in entries:
-        if ("No64" in cpu and "IsPrefix" not in modifiers) or "SSE2AVX" in modifiers:
-            # not in 64-bit code (objdump still prints es and ss as prefixes
-            # there); an assembler-only spelling of SSE as VEX
-            continue
+        if "No64" in cpu and "IsPrefix" not in modifiers:
+            continue  # not in 64-bit code (objdump still prints es and ss as prefixes there)
         if name.startswith("{"):
             continue  # pseudo prefixes, {vex} and the like: the line reader skips them
+        # The assembler-only spelling of SSE as VEX (SSE2AVX) gives no form
+        # objdump prints, but its vector length tells scalar from packed.
+        use = vector_use_of(modifiers, operands)
+        words = set().union(*operands) if operands else set()
+        kind = "mmx" if "RegMMX" in words and not words & {"RegXMM", "RegYMM", "RegZMM"} else "vector"
+        known = uses.setdefault(name, {"mmx": "none", "vector": "none"})
+        known[kind] = stronger(known[kind], use)
+        if is_register_copy(modifiers, operands, use):
+            copies.add(name)
+        if "SSE2AVX" in modifiers:
+            continue
         names = extensions_of(cpu, name)
         memory = any("BaseIndex" in o for o in operands)
         forms, length_varies = slots_of(cpu, modifiers, operands, names)
@@ -260,7 +384,8 @@ def build(entries, vex_marked):
             spellings += [name + s for s in SUFFIXES if f"No_{s}Suf" not in modifiers]
         for spelling in spellings:
             entry = table.setdefault(spelling, {"register": {}, "memory": {}, "vl": False,
-                                                "prefix": False})
+                                                "prefix": False, "names": set()})
+            entry["names"].add(name)
             entry["vl"] |= length_varies
             entry["prefix"] |= "IsPrefix" in modifiers
             for slot, form in forms:
@@ -280,6 +405,16 @@ def build(entries, vex_marked):
         entry["suffixed_vex_memory"] = ("evex" in entry["slots"] and has_vex(name + "x")
                                         and has_vex(name + "y"))
         entry["vex_marked"] = name in vex_marked
+    # A spelling with a suffix does what its mnemonic does.
+    classes = vector_uses(uses)
+    for name, entry in table.items():
+        mmx, vector = "none", "none"
+        for template_name in entry["names"]:
+            mmx = stronger(mmx, classes[template_name][0])
+            vector = stronger(vector, classes[template_name][1])
+        entry["uses"] = (mmx, vector)
+        entry["register_copy"] = bool(entry["names"] & copies)
+        entry["zeroing_idiom"] = "packed" in entry["uses"] and bool(ZEROING_IDIOM.fullmatch(name))
     return table
 
 
@@ -302,7 +437,8 @@ def main():
     out.write("#include <array>\n\n")
     out.write("namespace {\n\n")
     out.write("using enum Extension;\n\n")
-    out.write("// mnemonic, forms by operands: none, mm, xmm, ymm, EVEX; form flags.\n")
+    out.write("// mnemonic, forms by operands: none, mm, xmm, ymm, EVEX; form flags;\n")
+    out.write("// what its forms on mm registers and on xmm, ymm, zmm registers do.\n")
     out.write(f"constexpr std::array<IsaEntry, {len(table)}> entries{{{{\n")
     for name in sorted(table):
         entry = table[name]
@@ -313,9 +449,12 @@ def main():
                                  ("prefix", entry["prefix"]),
                                  ("memoryDiffers", bool(entry["memory"])),
                                  ("oneForm", len(entry["slots"]) == 1 and not entry["vl"]
-                                  and not entry["memory"])) if on]
+                                  and not entry["memory"]),
+                                 ("registerCopy", entry["register_copy"]),
+                                 ("zeroingIdiom", entry["zeroing_idiom"])) if on]
         flag_text = " | ".join(f"IsaEntry::{f}" for f in flags) or "0"
-        out.write(f'    {{"{name}", {slots}, {flag_text}}},\n')
+        uses = ", ".join(f"VectorUse::{u}" for u in entry["uses"])
+        out.write(f'    {{"{name}", {slots}, {flag_text}, {uses}}},\n')
     out.write("}};\n\n")
     memory = [(name, slot, names) for name in sorted(table)
               for slot, names in sorted(table[name]["memory"].items())]

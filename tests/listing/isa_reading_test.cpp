@@ -141,7 +141,7 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         {"cvtsi2sdl (%rax),%xmm1", {"SSE2"}},
         {"paddd  %mm1,%mm0", {"MMX"}},
         {"paddd  %xmm1,%xmm0", {"SSE2"}},
-        {"pavgb  %mm1,%mm0", {"SSE"}},
+        {"pavgb  %mm1,%mm0", {"SSE|3DNOW"}},
         {"pshufb %xmm1,%xmm0", {"SSSE3"}},
         {"pextrw $0x1,%xmm0,%eax", {"SSE2"}},
         {"pextrw $0x1,%xmm0,(%rax)", {"SSE4.1"}},
@@ -163,7 +163,7 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         {"adcx   %rax,%rbx", {"ADX"}},
         {"rdrand %rax", {"RDRAND"}},
         {"rdseed %rax", {"RDSEED"}},
-        {"tdpbssd %tmm1,%tmm2,%tmm3", {"AMX"}},
+        {"tdpbssd %tmm1,%tmm2,%tmm3", {"AMX-INT8"}},
         {"{vex} vpdpbusd %ymm1,%ymm2,%ymm3", {"AVX-VNNI"}},
         // EVEX, read from the operands
         {"vpaddd %zmm1,%zmm2,%zmm3", {"AVX512F"}},

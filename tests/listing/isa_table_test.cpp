@@ -226,7 +226,6 @@ const std::map<std::string, std::set<std::string>> flagsOfName = {
     {"CMPXCHG16B", {"CX16"}},
     {"PCLMULQDQ", {"PCLMUL"}},
     {"RDRAND", {"RdRnd"}},
-    {"AMX", {"AMX_TILE", "AMX_INT8", "AMX_BF16", "AMX_FP16"}},
     {"3DNOW", {"3dnow", "3dnowA"}},
     {"PREFETCHW", {"PRFCHW"}},
     {"PKU", {"OSPKE"}},
@@ -243,7 +242,11 @@ std::string normalised(std::string_view text) {
     return out;
 }
 
+// An either-or extension is given by a template that has the flags of both
+// its alternatives (xtest's HLE|RTM).
 bool binutilsGives(Extension e, const std::set<std::string>& cpu) {
+    if (const auto alternatives = alternativesOf(e); alternatives[0] != Extension::none)
+        return binutilsGives(alternatives[0], cpu) && binutilsGives(alternatives[1], cpu);
     const std::string name = normalised(extensionName(e));
     if (auto alias = flagsOfName.find(name); alias != flagsOfName.end())
         return std::ranges::any_of(cpu, [&](const std::string& f) { return alias->second.contains(f); });
@@ -374,7 +377,10 @@ TEST(BinutilsDependencies, GiveEachExtensionBeyondTheLevelsTheLevelItPresupposes
     for (const auto& [flag, on] : dependencies)
         for (std::size_t i = 1; i < extensionCount; ++i) {
             const auto e = static_cast<Extension>(i);
-            if (extensionLevel(e) != 0 || !binutilsGives(e, {flag}))
+            // system gathers flags that build on unlike things (VMX on
+            // nothing, XSAVES on XSAVE): what an operating system runs
+            // presupposes no level.
+            if (extensionLevel(e) != 0 || e == Extension::system || !binutilsGives(e, {flag}))
                 continue;
             EXPECT_EQ(presupposedLevel(e), levelOfFlag(flag, dependencies))
                 << extensionName(e) << " (binutils' " << flag << ")";

@@ -301,7 +301,7 @@ TEST(OpsieveFunctionsRun, ManualPageNamesEveryExtension) {
     const std::string section = page.substr(levels, page.find(".SH", levels) - levels);
     for (std::size_t i = 1; i < extensionCount; ++i) {
         const std::string name(extensionName(static_cast<Extension>(i)));
-        const std::regex word("[\n (;,]" + std::regex_replace(name, std::regex("[.+/]"), "\\$&") +
+        const std::regex word("[\n (;,]" + std::regex_replace(name, std::regex("[.+/|]"), "\\$&") +
                               "[\n ,;).]");
         EXPECT_TRUE(std::regex_search(section, word)) << name << " is not in the section Levels";
     }
