@@ -76,19 +76,16 @@ std::string IsaCounts::levelText(bool named) const {
         text.append(architecture).push_back('-');
     text += "v" + std::to_string(vLevel);
     // v1 is every x86-64 processor's: a part of it says nothing.
+    const std::span<const Extension> added = vLevel > 1 ? levelExtensions(vLevel)
+                                                        : std::span<const Extension>{};
     std::string used;
-    std::size_t added = 0;
     std::size_t usedCount = 0;
-    for (std::size_t i = 1; i < extensionCount && vLevel > 1; ++i) {
-        if (extensionLevel(static_cast<Extension>(i)) != vLevel)
-            continue;
-        ++added;
-        if (needing(*this, i) > 0) {
+    for (Extension e : added)
+        if (needing(*this, indexOf(e)) > 0) {
             used += usedCount++ == 0 ? "" : ", ";
-            used += extensionName(static_cast<Extension>(i));
+            used += extensionName(e);
         }
-    }
-    if (usedCount > 0 && usedCount < added)
+    if (usedCount > 0 && usedCount < added.size())
         text += " (" + used + " only)";
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (perExtension[i] > 0 && extensionLevel(static_cast<Extension>(i)) == 0) {

@@ -89,7 +89,9 @@ int registerNumber(std::string_view word, std::string_view name) {
     return n;
 }
 
-// What the operands say about the form.
+// What the operands say about the form, and about the vector work: each
+// operand that is a vector register alone (for the register copies and the
+// zeroing idioms).
 struct OperandMarks {
     bool evex = false;    // an EVEX-only operand feature
     bool zmm = false;     // a 512-bit register or memory operand
@@ -98,25 +100,40 @@ struct OperandMarks {
     bool mmx = false;
     bool attMemory = false;  // a memory operand in AT&T syntax: (...)
     bool memory = false;     // a memory operand in either syntax
+    bool mask = false;       // {%k1}, {k1}: a masked (merging or zeroing) operation
+    bool att = false;        // a register written with % (AT&T syntax)
+    static constexpr std::size_t maxOperands = 4;
+    std::size_t operands = 0;  // counted to maxOperands + 1
+    // Per operand: the vector register it names alone, or empty.
+    std::array<std::string_view, maxOperands> registerAlone{};
 };
 
-void markWord(std::string_view word, OperandMarks& marks) {
-    if (registerNumber(word, "zmm") >= 0 || word == "ZMMWORD") {
+// Marks what the word says of the form; true for a vector register.
+bool markWord(std::string_view word, OperandMarks& marks) {
+    if (registerNumber(word, "zmm") >= 0) {
+        marks.zmm = true;
+        return true;
+    }
+    if (word == "ZMMWORD") {
         marks.zmm = true;
     } else if (int n = registerNumber(word, "ymm"); n >= 0 || word == "YMMWORD") {
         marks.ymm = true;
         marks.evex |= n >= 16;
+        return n >= 0;
     } else if (int m = registerNumber(word, "xmm"); m >= 0) {
         marks.xmm = true;
         marks.evex |= m >= 16;
+        return true;
     } else if (registerNumber(word, "mm") >= 0) {
         marks.mmx = true;
+        return true;
     } else {
         // a mask register, or Intel syntax's embedded broadcast
         const bool maskRegister =
             word.size() == 2 && word[0] == 'k' && word[1] >= '0' && word[1] <= '7';
         marks.evex |= maskRegister || word == "BCST";
     }
+    return false;
 }
 
 // {z}, {1to8}, {rn-sae}, {sae}, {%k1}, {k1}
@@ -129,6 +146,14 @@ bool isEvexDecoration(std::string_view inside) {
 // words are not registers.
 OperandMarks readOperands(std::string_view operands) {
     OperandMarks marks;
+    std::size_t depth = 0;       // within (...) or [...]
+    bool otherThanRegister = false;  // in the current operand
+    auto endOperand = [&] {
+        if (marks.operands < OperandMarks::maxOperands && otherThanRegister)
+            marks.registerAlone[marks.operands] = {};
+        ++marks.operands;
+        otherThanRegister = false;
+    };
     std::size_t pos = 0;
     while (pos < operands.size()) {
         char c = operands[pos];
@@ -140,24 +165,45 @@ OperandMarks readOperands(std::string_view operands) {
         }
         if (c == '{') {
             const std::size_t close = std::min(operands.find('}', pos), operands.size());
-            marks.evex |= isEvexDecoration(operands.substr(pos + 1, close - pos - 1));
+            const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
+            marks.evex |= isEvexDecoration(inside);
+            marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
             pos = close + 1;
             continue;
         }
-        if (c == '(')
-            marks.attMemory = marks.memory = true;
-        if (c == '[')
+        if (c == '(' || c == '[') {
             marks.memory = true;
+            marks.attMemory |= c == '(';
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            endOperand();
+        } else if (c == '%') {
+            marks.att = true;
+        } else if (c == '$' || c == '*' || c == ':') {
+            otherThanRegister = true;
+        }
         if (isWordByte(c)) {
             std::size_t end = pos;
             while (end < operands.size() && isWordByte(operands[end]))
                 ++end;
-            markWord(operands.substr(pos, end - pos), marks);
+            const std::string_view word = operands.substr(pos, end - pos);
+            const bool vectorRegister = markWord(word, marks);
+            std::string_view* alone = marks.operands < OperandMarks::maxOperands
+                                          ? &marks.registerAlone[marks.operands]
+                                          : nullptr;
+            if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
+                *alone = word;
+            else
+                otherThanRegister = true;
             pos = end;
             continue;
         }
         ++pos;
     }
+    if (pos > 0)
+        endOperand();
     return marks;
 }
 
@@ -202,6 +248,42 @@ FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
         reading.form = f;
     }
     return reading;
+}
+
+// The widest vector register of a form: an EVEX form's the operands give
+// (zmm, or a 512-bit memory operand: fullLength), the others' their own.
+VectorWidth formWidth(IsaForm form, const OperandMarks& marks, bool fullLength) {
+    switch (form) {
+    case IsaForm::mmx: return VectorWidth::bits64;
+    case IsaForm::xmm: return VectorWidth::bits128;
+    case IsaForm::ymm: return VectorWidth::bits256;
+    case IsaForm::evex:
+        if (marks.zmm || fullLength)
+            return VectorWidth::bits512;
+        return marks.ymm ? VectorWidth::bits256 : VectorWidth::bits128;
+    default: return VectorWidth::none;
+    }
+}
+
+// What the instruction does with vector registers: its form's use, but
+// nothing for a copy from one vector register to another without a mask
+// (movaps %xmm1,%xmm0) and for a zeroing idiom, whose two sources are one
+// register: both operands of pxor %xmm0,%xmm0, the first two of AT&T's
+// vpxor %xmm1,%xmm1,%xmm0, the last two of Intel's vpxor xmm0,xmm1,xmm1.
+VectorUse vectorWork(const IsaEntry& entry, IsaForm form, const OperandMarks& marks) {
+    const VectorUse use = entry.use(form);
+    const auto& alone = marks.registerAlone;
+    if (use == VectorUse::none)
+        return use;
+    if (has(entry, IsaEntry::registerCopy) && marks.operands == 2 && !marks.mask &&
+        !alone[0].empty() && !alone[1].empty())
+        return VectorUse::none;
+    if (has(entry, IsaEntry::zeroingIdiom) && (marks.operands == 2 || marks.operands == 3)) {
+        const std::size_t first = marks.operands == 3 && !marks.att ? 1 : 0;
+        if (!alone[first].empty() && sameBytes(alone[first], alone[first + 1]))
+            return VectorUse::none;
+    }
+    return use;
 }
 
 // What a form needs, its memory variant's own where that differs.
@@ -366,19 +448,30 @@ IsaNeeds isaNeeds(const InstructionText& instruction) {
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes the reading of a real library's listing 1.70
     // times as fast (bench/RESULTS.md, 2026-12-31).
-    if (instruction.entry != nullptr && has(*instruction.entry, IsaEntry::oneForm)) {
-        const IsaEntry& entry = *instruction.entry;
-        IsaNeeds needs;
-        needs.known = true;
-        for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex})
-            if (!isEmpty(entry.form(f))) {
-                needs.extensions = {entry.form(f)[0], entry.form(f)[1], Extension::none};
-                break;
-            }
-        needs.tzcnt = isTzcnt(needs, entry);
-        return needs;
-    }
-    return isaNeedsOfOperands(instruction);
+    // So have the vector instructions of one form but for those whose
+    // operands make a copy or a zeroing idiom and the EVEX ones, whose width
+    // the operands give.
+    constexpr std::uint8_t operandsMatter = IsaEntry::registerCopy | IsaEntry::zeroingIdiom;
+    if (instruction.entry == nullptr || !has(*instruction.entry, IsaEntry::oneForm))
+        return isaNeedsOfOperands(instruction);
+    const IsaEntry& entry = *instruction.entry;
+    IsaForm form = IsaForm::gpr;
+    for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex})
+        if (!isEmpty(entry.form(f))) {
+            form = f;
+            break;
+        }
+    IsaNeeds needs;
+    needs.vector = entry.use(form);
+    if (needs.vector != VectorUse::none &&
+        (form == IsaForm::evex || (entry.flags & operandsMatter) != 0))
+        return isaNeedsOfOperands(instruction);
+    if (needs.vector != VectorUse::none)
+        needs.width = formWidth(form, OperandMarks{}, false);
+    needs.known = true;
+    needs.extensions = {entry.form(form)[0], entry.form(form)[1], Extension::none};
+    needs.tzcnt = isTzcnt(needs, entry);
+    return needs;
 }
 
 IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
@@ -400,5 +493,8 @@ IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
                               (marks.xmm || marks.ymm);
     needs.extensions = {pair[0], pair[1], vectorLength ? Extension::avx512vl : Extension::none};
     needs.tzcnt = isTzcnt(needs, *entry);
+    needs.vector = vectorWork(*entry, reading.form, marks);
+    if (needs.vector != VectorUse::none)
+        needs.width = formWidth(reading.form, marks, reading.fullLength);
     return needs;
 }

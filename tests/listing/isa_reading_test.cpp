@@ -283,6 +283,8 @@ TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
                 ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.tzcnt, plain.tzcnt) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
+                ASSERT_EQ(fast.vector, plain.vector) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.width, plain.width) << entry.mnemonic << " " << operands;
             }
 }
 
