@@ -254,6 +254,70 @@ TEST(UnknownWord, NamesWhatTheTableDoesNotKnow) {
             << instruction;
 }
 
+struct VectorCase {
+    std::string instruction;  // after "  4010:\t"
+    VectorUse use;
+    VectorWidth width;
+};
+
+// Packed, scalar or neither, and the width of a packed instruction: the
+// register copies and zeroing idioms that scalar code has too are no
+// vector work, in either syntax.
+TEST(IsaNeeds, TellPackedFromScalarAndReadTheWidth) {
+    using enum VectorUse;
+    using W = VectorWidth;
+    const std::vector<VectorCase> cases = {
+        {"mov    %rdi,%rax", none, W::none},
+        {"addps  %xmm1,%xmm0", packed, W::bits128},
+        {"addss  %xmm1,%xmm0", scalar, W::none},
+        {"vaddsd %xmm1,%xmm2,%xmm3", scalar, W::none},
+        {"vsqrtsd %xmm1,%xmm1,%xmm0", scalar, W::none},
+        {"vucomisd %xmm1,%xmm0", scalar, W::none},
+        {"cvtsi2sd %rax,%xmm0", scalar, W::none},
+        {"movq   %xmm0,%rax", scalar, W::none},
+        {"movd   %mm0,%eax", scalar, W::none},
+        {"paddd  %mm1,%mm0", packed, W::bits64},
+        {"vmovups (%rsi,%rax,1),%ymm1", packed, W::bits256},
+        {"vmovups %ymm1,(%rcx,%rax,1)", packed, W::bits256},
+        {"vmovups ymm1,YMMWORD PTR [rsi+rax*1]", packed, W::bits256},
+        {"vfmadd231ps %zmm1,%zmm2,%zmm3", packed, W::bits512},
+        {"vaddps (%rax){1to16},%zmm1,%zmm2", packed, W::bits512},
+        {"vpaddd %xmm1,%xmm2,%xmm3{%k1}{z}", packed, W::bits128},
+        {"vpaddd %ymm17,%ymm2,%ymm3", packed, W::bits256},
+        {"vbroadcastss %xmm0,%ymm2", packed, W::bits256},
+        {"vextractf128 $0x1,%ymm0,%xmm1", packed, W::bits256},
+        {"vcvtpd2ps (%rax),%ymm1", packed, W::bits512},  // AT&T: the 512-bit memory form
+        {"vcvtpd2psy (%rax),%xmm1", packed, W::bits256},
+        {"vcvtpd2ps %ymm2,%xmm1", packed, W::bits256},
+        {"vcvtpd2ps ymm1,ZMMWORD PTR [rax]", packed, W::bits512},
+        // copies from one vector register to another
+        {"movaps %xmm1,%xmm0", none, W::none},
+        {"vmovdqa64 %zmm1,%zmm0", none, W::none},
+        {"vmovaps ymm0,ymm1", none, W::none},
+        {"movq   %mm1,%mm0", none, W::none},
+        {"movaps (%rax),%xmm0", packed, W::bits128},                    // a load
+        {"vmovdqa64 %zmm1,%zmm0{%k1}", packed, W::bits512},             // a blend
+        {"vmovdqu8 \x1b[34m%zmm1\x1b[0m,\x1b[34m%zmm0\x1b[0m", none, W::none},  // in colour
+        // zeroing idioms: one register as both sources
+        {"pxor   %xmm0,%xmm0", none, W::none},
+        {"pxor   %xmm1,%xmm0", packed, W::bits128},
+        {"vpxor  %xmm1,%xmm1,%xmm0", none, W::none},
+        {"vpxor  %xmm1,%xmm0,%xmm0", packed, W::bits128},
+        {"vxorps xmm0,xmm1,xmm1", none, W::none},  // Intel: the sources come last
+        {"vxorps xmm0,xmm0,xmm1", packed, W::bits128},
+        {"vpcmpeqd %ymm2,%ymm2,%ymm2", none, W::none},
+        {"vpxord %zmm0,%zmm0,%zmm0", none, W::none},
+        {"pxor   (%rax),%xmm0", packed, W::bits128},
+    };
+    for (const VectorCase& c : cases) {
+        const IsaNeeds needs = isaNeeds(readInstruction("  4010:\t" + c.instruction, table()));
+        EXPECT_EQ(needs.vector, c.use) << c.instruction;
+        if (needs.vector == VectorUse::packed) {
+            EXPECT_EQ(needs.width, c.width) << c.instruction;
+        }
+    }
+}
+
 TEST(IsaNeeds, AreTheSameWithRawBytes) {
     EXPECT_EQ(needsOf("  4010:\t62 f1 6d 89 fe d9    \tvpaddd %xmm1,%xmm2,%xmm3{%k1}{z}"),
               (std::vector<std::string>{"AVX512F", "AVX512VL"}));
