@@ -246,6 +246,13 @@ std::string levelSentence(const FunctionCensus& functions, const std::vector<std
            nameList(names, needing - names.size()) + ".\n";
 }
 
+// "up to 256 bits", "of scalable width".
+std::string widthWords(VectorWidth width) {
+    if (width == VectorWidth::scalable)
+        return "of scalable width";
+    return "up to " + std::string(vectorWidthText(width)) + " bits";
+}
+
 // The closing sentence on vectors: how many functions use packed vectors,
 // by their widest width, widest first, each width with its largest function.
 std::string vectorSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order) {
@@ -273,16 +280,14 @@ std::string vectorSentence(const FunctionCensus& functions, const std::vector<st
         return all == 1 ? "The function uses no packed vectors.\n"
                         : "None of the " + functionCount(all) + " uses packed vectors.\n";
     std::ranges::sort(groups, std::ranges::greater(), &WidthGroup::width);
+    if (all == 1)
+        return "The function uses packed vectors " + widthWords(groups[0].width) + ".\n";
     std::string sentence = std::to_string(vectorised) + " of " + functionCount(all) +
                            (vectorised == 1 ? " uses" : " use") + " packed vectors";
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const WidthGroup& group = groups[g];
         sentence += g == 0 ? ": " : ", ";
-        sentence += std::to_string(group.functions);
-        if (group.width == VectorWidth::scalable)
-            sentence += " of scalable width";
-        else
-            sentence += " up to " + std::string(vectorWidthText(group.width)) + " bits";
+        sentence += std::to_string(group.functions) + " " + widthWords(group.width);
         sentence += group.functions == 1 ? " (" : " (the largest ";
         sentence += shownName(functions.rows()[group.largest].name) + ")";
     }
