@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 std::string_view vectorWidthText(VectorWidth width) {
-    switch (width) {
-    case VectorWidth::none:
-        return "-";
-    case VectorWidth::bits64:
-        return "64";
-    case VectorWidth::bits128:
-        return "128";
-    case VectorWidth::bits256:
-        return "256";
-    case VectorWidth::bits512:
-        return "512";
-    case VectorWidth::scalable:
-        return "scalable";
-    }
-    return "-";
+    using enum VectorWidth;
+    constexpr std::array<std::pair<VectorWidth, std::string_view>, 5> texts{
+        {{bits64, "64"},
+         {bits128, "128"},
+         {bits256, "256"},
+         {bits512, "512"},
+         {scalable, "scalable"}}};
+    const auto text =
+        std::ranges::find(texts, width, &std::pair<VectorWidth, std::string_view>::first);
+    return text == texts.end() ? "-" : text->second;
 }
 
 void VectorCounts::add(const VectorCounts& other) {
@@ -76,8 +72,8 @@ std::string IsaCounts::levelText(bool named) const {
         text.append(architecture).push_back('-');
     text += "v" + std::to_string(vLevel);
     // v1 is every x86-64 processor's: a part of it says nothing.
-    const std::span<const Extension> added = vLevel > 1 ? levelExtensions(vLevel)
-                                                        : std::span<const Extension>{};
+    const std::span<const Extension> added =
+        vLevel > 1 ? levelExtensions(vLevel) : std::span<const Extension>{};
     std::string used;
     std::size_t usedCount = 0;
     for (Extension e : added)
