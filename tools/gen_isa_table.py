@@ -30,7 +30,12 @@ import tarfile
 
 # binutils' CPU flag -> the extension's name in the program (Extension enum).
 # Flags of every x86-64 processor are "base"; instructions that only an
-# operating system or a hypervisor runs are "system".
+# operating system or a hypervisor runs are "system": what user code needs
+# does not hang on which of them a processor has. Otherwise a flag keeps its
+# own name (the AMX subsets too: a processor may have AMX-TILE and AMX-INT8
+# without AMX-FP16), but for two merges that tell a processor apart no less:
+# 3dnowA (the extensions of 3DNow!) with 3dnow, since every x86-64 processor
+# with 3DNow! has both; FISTTP with SSE3, whose CPUID bit announces fisttp.
 BASE_FLAGS = {"0", "No64", "186", "286", "386", "486", "586", "686", "64", "Nop", "CMOV",
               "SYSCALL", "FXSR", "Clflush", "IBT"}  # endbr64 and notrack are NOPs before CET
 X87_FLAGS = {"8087", "287", "387", "687"}

@@ -107,6 +107,8 @@ struct OpcodeEntry {
     std::string mnemonic;
     std::set<std::string> cpu;  // the CPU flags, #define words replaced
     std::string modifiers;
+    // Each operand's words as the table writes them (RegXMM|Dword|BaseIndex).
+    std::vector<std::set<std::string>> operands;
 };
 
 class OpcodeTableReader {
@@ -207,6 +209,14 @@ private:
                 if (!word.empty())
                     e.cpu.insert(word);
         e.modifiers = "|" + fields[3] + "|";
+        const std::size_t open = line.find('{', start);
+        const std::size_t close = line.rfind('}');
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            for (const std::string& operand : split(line.substr(open + 1, close - open - 1), ','))
+                if (!operand.empty()) {
+                    const std::vector<std::string> words = split(operand, '|');
+                    e.operands.emplace_back(words.begin(), words.end());
+                }
         entries_.push_back(e);
     }
 
@@ -264,6 +274,8 @@ protected:
         for (OpcodeEntry& e : OpcodeTableReader().read(readFile(tbl)))
             if (e.modifiers.find("|SSE2AVX|") == std::string::npos)
                 byMnemonic_[e.mnemonic].push_back(e);
+            else
+                sse2avx_[e.mnemonic].push_back(e);
         ASSERT_GT(byMnemonic_.size(), 2000U) << "mnemonics read from " << tbl;
     }
 
@@ -281,7 +293,17 @@ protected:
         return entries;
     }
 
+    // The templates of a mnemonic, or where it has none, of the one an AT&T
+    // suffix was added to (pextrwl: pextrw's; pslldq: its own, not pslld's).
+    std::vector<OpcodeEntry> templatesOf(std::string_view mnemonic) const {
+        if (auto found = byMnemonic_.find(std::string(mnemonic)); found != byMnemonic_.end())
+            return found->second;
+        return entriesOf(mnemonic);
+    }
+
     std::map<std::string, std::vector<OpcodeEntry>> byMnemonic_;
+    // The assembler's spellings of SSE as VEX, which objdump never prints.
+    std::map<std::string, std::vector<OpcodeEntry>> sse2avx_;
 };
 
 TEST_F(BinutilsOpcodeTable, GivesEveryMnemonicTheExtensionsOfTheTable) {
@@ -323,6 +345,196 @@ TEST_F(BinutilsOpcodeTable, HasEveryOneOfItsSimdMnemonicsInTheTable) {
             break;
         }
     EXPECT_GT(checked, 1500U) << "SIMD mnemonics of binutils";
+}
+
+// binutils' assembler takes a template's CPU flags as alternatives, one of
+// which is enough, unless AVX or AVX512F is among them (then every flag is
+// needed) and AVX512VL, needed besides either way (cpu_flags_match,
+// gas/config/tc-i386.c). Where the alternatives are two extensions, the
+// mnemonic needs the either-or extension of the two, never both.
+TEST_F(BinutilsOpcodeTable, NeedsOneOfTheAlternativesOfATemplate) {
+    const IsaTable table;
+    std::size_t checked = 0;
+    for (const auto& [mnemonic, entries] : byMnemonic_) {
+        const IsaEntry* entry = table.find(mnemonic);
+        if (entry == nullptr)
+            continue;
+        for (const OpcodeEntry& o : entries) {
+            std::set<std::string> flags = o.cpu;
+            for (const char* mode : {"64", "No64", "AVX512VL"})
+                flags.erase(mode);
+            if (o.cpu.contains("No64") || flags.size() < 2 || flags.contains("AVX") ||
+                flags.contains("AVX512F"))
+                continue;
+            std::set<Extension> alternatives;
+            for (std::size_t i = 1; i < extensionCount; ++i) {
+                const auto e = static_cast<Extension>(i);
+                for (const std::string& flag : flags)
+                    if (alternativesOf(e)[0] == Extension::none && binutilsGives(e, {flag}))
+                        alternatives.insert(e);
+            }
+            if (alternatives.size() < 2)
+                continue;  // 287|387|8087: x87 whichever it is
+            std::string named;
+            for (const std::string& flag : flags)
+                named += (named.empty() ? "" : "|") + flag;
+            bool eitherOr = false, both = false;
+            for (IsaForm form : {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm, IsaForm::evex}) {
+                const ExtensionPair& needs = entry->form(form);
+                both |= std::ranges::all_of(alternatives, [&](Extension a) {
+                    return std::ranges::find(needs, a) != needs.end();
+                });
+                for (Extension e : needs) {
+                    const auto pair = alternativesOf(e);
+                    eitherOr |= pair[0] != Extension::none &&
+                                std::set<Extension>(pair.begin(), pair.end()) == alternatives;
+                }
+            }
+            EXPECT_TRUE(eitherOr) << mnemonic << " (binutils: " << named
+                                  << ") needs neither the one nor the other in the table";
+            EXPECT_FALSE(both) << mnemonic << " (binutils: " << named
+                               << ") needs both in the table, where one is enough";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20U) << "templates whose CPU flags are alternatives";
+}
+
+// --- What the forms do with vector registers -------------------------------
+
+const std::set<std::string> vectorRegisters = {"RegMMX", "RegXMM", "RegYMM", "RegZMM"};
+
+bool namesVectorRegister(const OpcodeEntry& e, bool mmx) {
+    return std::ranges::any_of(e.operands, [&](const std::set<std::string>& operand) {
+        return std::ranges::any_of(operand, [&](const std::string& word) {
+            return mmx ? word == "RegMMX" : word != "RegMMX" && vectorRegisters.contains(word);
+        });
+    });
+}
+
+// A mnemonic whose templates name mm registers has a class for its mm form,
+// one whose templates name xmm, ymm or zmm registers a class for those, and
+// no other has one: vector work is never left uncounted, nor general
+// registers counted.
+TEST_F(BinutilsOpcodeTable, GivesEveryMnemonicOnVectorRegistersItsClass) {
+    std::size_t classed = 0;
+    for (const IsaEntry& entry : isaEntries) {
+        const std::vector<OpcodeEntry> entries = templatesOf(entry.mnemonic);
+        for (const bool mmx : {true, false}) {
+            const bool names = std::ranges::any_of(entries, [&](const OpcodeEntry& o) {
+                // cvtpi2ps names an mm and an xmm register: its form is xmm's.
+                return namesVectorRegister(o, mmx) && !(mmx && namesVectorRegister(o, false));
+            });
+            const VectorUse use = mmx ? entry.mmxUse : entry.vectorUse;
+            EXPECT_EQ(use != VectorUse::none, names)
+                << entry.mnemonic << (mmx ? " on mm" : " on xmm, ymm or zmm") << " registers: "
+                << (names ? "binutils names such registers, the table gives no class"
+                          : "the table gives a class, binutils names no such register");
+            classed += use != VectorUse::none;
+        }
+    }
+    EXPECT_GT(classed, 1500U) << "forms classed packed or scalar";
+}
+
+// A sample of each class, held to the operand descriptions of binutils'
+// templates that show it: a template of `shownBy` (the mnemonic itself where
+// empty) has an operand with all the words of `operand` and, where given,
+// the modifier `modifier`.
+struct ClassCase {
+    std::string_view mnemonic;
+    IsaForm form;
+    VectorUse use;
+    int flags;  // registerCopy, zeroingIdiom
+    std::set<std::string> operand;
+    std::string modifier;
+    std::string shownBy;
+    std::string why;
+};
+
+TEST_F(BinutilsOpcodeTable, ClassesASampleAsItsOperandDescriptionsShow) {
+    using enum IsaForm;
+    constexpr VectorUse packed = VectorUse::packed, scalar = VectorUse::scalar,
+                        none = VectorUse::none;
+    constexpr int copy = IsaEntry::registerCopy, zeroing = IsaEntry::zeroingIdiom;
+    const std::vector<ClassCase> cases = {
+        {"addps", xmm, packed, 0, {"RegXMM", "Unspecified", "BaseIndex"}, "", "",
+         "the whole xmm register or 16 bytes of memory"},
+        {"addss", xmm, scalar, 0, {"Dword", "Unspecified", "BaseIndex", "RegXMM"}, "", "",
+         "one element: an xmm register or a Dword in memory"},
+        {"addss", xmm, scalar, 0, {"RegXMM"}, "VexLIG", "",
+         "its VEX spelling ignores the vector length"},
+        {"vaddsd", evex, scalar, 0, {"RegXMM"}, "EVexLIG", "", "EVEX ignores the length"},
+        {"vaddpd", evex, packed, 0, {"RegZMM"}, "", "", "a zmm register"},
+        {"sqrtsd", xmm, scalar, 0, {"Qword", "RegXMM"}, "", "", "one Qword element"},
+        {"cvtsi2sd", xmm, scalar, 0, {"Reg32", "Reg64"}, "", "",
+         "from a general register to one element"},
+        {"cvttsd2si", xmm, scalar, 0, {"Reg32", "Reg64"}, "", "",
+         "from one element to a general register"},
+        {"movd", xmm, scalar, 0, {"Reg32", "Unspecified", "BaseIndex"}, "", "",
+         "a Dword between a general register or memory and an xmm register"},
+        {"movq", xmm, scalar, 0, {"Unspecified", "Qword", "BaseIndex", "RegXMM"}, "", "",
+         "one Qword of an xmm register"},
+        {"movq", mmx, packed, copy, {"Unspecified", "Qword", "BaseIndex", "RegMMX"}, "|D|", "",
+         "a Qword is a whole mm register; D: a move in either direction"},
+        {"pextrw", xmm, scalar, 0, {"Reg32", "Reg64"}, "", "", "one element to a general register"},
+        {"pinsrd", xmm, scalar, 0, {"Reg32"}, "", "pinsrd", "one element from a general register"},
+        {"insertps", xmm, scalar, 0, {"Dword", "RegXMM"}, "", "", "one Dword element"},
+        {"vbroadcastss", ymm, packed, 0, {"RegXMM", "RegYMM"}, "", "",
+         "one element into every element of a ymm register"},
+        {"vpbroadcastd", evex, packed, 0, {"RegXMM", "RegYMM", "RegZMM"}, "", "",
+         "a general register into every element"},
+        {"pmovmskb", xmm, packed, 0, {"RegXMM", "RegYMM"}, "", "vpmovmskb",
+         "a bit of every element, as its VEX spelling's ymm form shows"},
+        {"cvtps2pd", xmm, packed, 0, {"RegYMM"}, "", "vcvtps2pd",
+         "its VEX spelling widens into a ymm register"},
+        {"cvtps2pi", xmm, packed, 0, {"RegMMX"}, "", "", "into a whole mm register"},
+        {"movlps", xmm, packed, 0, {"Qword", "Unspecified", "BaseIndex"}, "", "",
+         "named: the Qword holds two single-precision elements"},
+        {"movlpd", xmm, scalar, 0, {"Qword", "Unspecified", "BaseIndex"}, "", "",
+         "the Qword is one double-precision element"},
+        {"movaps", xmm, packed, copy, {"RegXMM", "Unspecified", "BaseIndex"}, "|D|", "",
+         "a move of the whole register"},
+        {"vmovdqa64", evex, packed, copy, {"RegZMM", "Unspecified", "BaseIndex"}, "|D|", "",
+         "a move of the whole register"},
+        {"movss", xmm, scalar, 0, {"Dword", "RegXMM"}, "|D|", "",
+         "a move of one element, which merges: no copy of a register"},
+        {"pxor", xmm, packed, zeroing, {"RegXMM", "Xmmword", "BaseIndex"}, "", "",
+         "x xor x is zero"},
+        {"vpxord", evex, packed, zeroing, {"RegZMM"}, "", "", "x xor x is zero"},
+        {"pcmpeqd", mmx, packed, zeroing, {"RegMMX", "Qword", "BaseIndex"}, "", "",
+         "x == x is all ones"},
+        {"vpcmpeqd", evex, packed, zeroing, {"RegZMM"}, "", "",
+         "all ones in a mask register too"},
+        {"psubd", xmm, packed, zeroing, {"RegXMM"}, "", "", "x - x is zero"},
+        {"subps", xmm, packed, 0, {"RegXMM"}, "", "", "NaN - NaN is a NaN: no constant"},
+        {"vpternlogd", evex, packed, 0, {"RegZMM"}, "", "", "its immediate decides"},
+        {"add", gpr, none, 0, {"Reg8", "Reg16", "Reg32", "Reg64"}, "", "",
+         "general registers only"},
+        {"tdpbssd", gpr, none, 0, {"RegTMM"}, "", "", "tile registers are no vector registers"},
+        {"kmovw", gpr, none, 0, {"RegMask"}, "", "", "mask registers are no vector registers"},
+    };
+    for (const ClassCase& c : cases) {
+        const IsaEntry* entry = IsaTable().find(c.mnemonic);
+        ASSERT_NE(entry, nullptr) << c.mnemonic << " is not in the table";
+        EXPECT_EQ(entry->use(c.form), c.use) << c.mnemonic << ": " << c.why;
+        // The two flags hold for the packed forms alone (movq's copy for its
+        // mm form).
+        const int flags = c.use == packed ? entry->flags & (copy | zeroing) : 0;
+        EXPECT_EQ(flags, c.flags) << c.mnemonic << ": " << c.why;
+        const std::string shownBy = c.shownBy.empty() ? std::string(c.mnemonic) : c.shownBy;
+        std::vector<OpcodeEntry> templates = templatesOf(shownBy);
+        if (auto vex = sse2avx_.find(shownBy); vex != sse2avx_.end())
+            templates.insert(templates.end(), vex->second.begin(), vex->second.end());
+        const bool shown = std::ranges::any_of(templates, [&](const OpcodeEntry& o) {
+            const bool hasModifier =
+                c.modifier.empty() || o.modifiers.find(c.modifier) != std::string::npos;
+            return hasModifier && std::ranges::any_of(o.operands, [&](const auto& operand) {
+                       return std::ranges::includes(operand, c.operand);
+                   });
+        });
+        EXPECT_TRUE(shown) << c.mnemonic << ": no template of " << shownBy
+                           << " has the operand description the class rests on (" << c.why << ")";
+    }
 }
 
 // binutils' dependencies of its CPU flags (opcodes/i386-gen.c,
