@@ -34,7 +34,7 @@ bool isWordByte(char c) {
 
 // objdump --disassembler-color writes escape sequences (ESC [ 33 m) around
 // the mnemonic and each operand.
-constexpr char escape = '\x1b';
+constexpr char escape = escapeByte;
 
 // The position after the escape sequence at `pos`.
 std::size_t skipEscape(std::string_view text, std::size_t pos) {
@@ -93,8 +93,8 @@ int registerNumber(std::string_view word, std::string_view name) {
 // operand that is a vector register alone (for the register copies and the
 // zeroing idioms).
 struct OperandMarks {
-    bool evex = false;    // an EVEX-only operand feature
-    bool zmm = false;     // a 512-bit register or memory operand
+    bool evex = false;  // an EVEX-only operand feature
+    bool zmm = false;   // a 512-bit register or memory operand
     bool ymm = false;
     bool xmm = false;
     bool mmx = false;
@@ -146,7 +146,7 @@ bool isEvexDecoration(std::string_view inside) {
 // words are not registers.
 OperandMarks readOperands(std::string_view operands) {
     OperandMarks marks;
-    std::size_t depth = 0;       // within (...) or [...]
+    std::size_t depth = 0;           // within (...) or [...]
     bool otherThanRegister = false;  // in the current operand
     auto endOperand = [&] {
         if (marks.operands < OperandMarks::maxOperands && otherThanRegister)
@@ -215,7 +215,6 @@ bool has(const IsaEntry& entry, std::uint8_t flag) {
     return (entry.flags & flag) != 0;
 }
 
-
 // The form of an instruction its operands show, and whether its EVEX form
 // is the 512-bit one (no AVX512VL).
 struct FormReading {
@@ -226,8 +225,8 @@ struct FormReading {
 FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
                    InstructionText::Pseudo pseudo) {
     const bool attMemoryIsEvex = has(entry, IsaEntry::suffixedVexMemory) && marks.attMemory;
-    const bool evexMarked = marks.evex || marks.zmm || has(entry, IsaEntry::vexMarked) ||
-                            attMemoryIsEvex;
+    const bool evexMarked =
+        marks.evex || marks.zmm || has(entry, IsaEntry::vexMarked) || attMemoryIsEvex;
     const bool evex = pseudo == InstructionText::Pseudo::evex ||
                       (pseudo != InstructionText::Pseudo::vex && evexMarked);
     FormReading reading;
@@ -254,14 +253,18 @@ FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
 // (zmm, or a 512-bit memory operand: fullLength), the others' their own.
 VectorWidth formWidth(IsaForm form, const OperandMarks& marks, bool fullLength) {
     switch (form) {
-    case IsaForm::mmx: return VectorWidth::bits64;
-    case IsaForm::xmm: return VectorWidth::bits128;
-    case IsaForm::ymm: return VectorWidth::bits256;
+    case IsaForm::mmx:
+        return VectorWidth::bits64;
+    case IsaForm::xmm:
+        return VectorWidth::bits128;
+    case IsaForm::ymm:
+        return VectorWidth::bits256;
     case IsaForm::evex:
         if (marks.zmm || fullLength)
             return VectorWidth::bits512;
         return marks.ymm ? VectorWidth::bits256 : VectorWidth::bits128;
-    default: return VectorWidth::none;
+    default:
+        return VectorWidth::none;
     }
 }
 
@@ -314,24 +317,40 @@ const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_v
     return entry;
 }
 
+// What a byte is to apxRegister's pass: an r, the start of a symbol name or
+// a comment, or any other.
+constexpr unsigned char otherByte = 0, rByte = 1, endByte = 2;
+constexpr std::array<unsigned char, 256> apxScanKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['r'] = rByte;
+    kinds['<'] = kinds['#'] = endByte;
+    return kinds;
+}();
+
 // %r16 to %r31 (r16d, r17w, r31b in Intel syntax), APX's registers, in
-// the operands up to a symbol name or a comment; "" for none.
+// the operands up to a symbol name or a comment; "" for none. Every line's
+// operands are read so: one pass, a byte at a time, stopping at each r.
 std::string_view apxRegister(std::string_view operands) {
-    const std::size_t end = std::min(operands.find_first_of("<#"), operands.size());
-    for (std::size_t r = operands.find('r'); r < end; r = operands.find('r', r + 1)) {
-        if ((r > 0 && isWordByte(operands[r - 1])) || r + 2 >= end)
+    const std::size_t n = operands.size();
+    for (std::size_t r = 0; r + 2 < n; ++r) {
+        const unsigned char kind = apxScanKinds[static_cast<unsigned char>(operands[r])];
+        if (kind == otherByte)
             continue;
+        if (kind == endByte)
+            break;
         const char tens = operands[r + 1];
         const char ones = operands[r + 2];
-        const bool apx = (tens == '1' && ones >= '6' && ones <= '9') ||
-                         (tens == '2' && isDigit(ones)) || (tens == '3' && ones <= '1' && ones >= '0');
-        if (!apx || (r + 3 < end && isDigit(operands[r + 3])))
+        const int number = (tens - '0') * 10 + (ones - '0');
+        const bool wordStart = r == 0 || !isWordByte(operands[r - 1]);
+        const bool twoDigits =
+            isDigit(tens) && isDigit(ones) && (r + 3 == n || !isDigit(operands[r + 3]));
+        if (!wordStart || !twoDigits || number < 16 || number > 31)
             continue;
-        std::size_t wordEnd = r + 3;
-        while (wordEnd < end && isWordByte(operands[wordEnd]))
-            ++wordEnd;
+        std::size_t end = r + 3;
+        while (end < n && isWordByte(operands[end]))
+            ++end;
         const std::size_t start = r > 0 && operands[r - 1] == '%' ? r - 1 : r;
-        return operands.substr(start, wordEnd - start);
+        return operands.substr(start, end - start);
     }
     return {};
 }

@@ -29,6 +29,8 @@
 // the comparisons, on the bytes of every address and raw byte.
 inline constexpr unsigned char blankByte = 1;
 inline constexpr unsigned char hexByte = 2;
+inline constexpr unsigned char jumpArtByte = 3;  // see skipJumpArt
+inline constexpr char escapeByte = '\x1b';
 
 inline constexpr std::array<unsigned char, 256> listingByteKinds = [] {
     std::array<unsigned char, 256> kinds{};
@@ -37,6 +39,8 @@ inline constexpr std::array<unsigned char, 256> listingByteKinds = [] {
         kinds[c] = hexByte;
     for (int c = 'a'; c <= 'f'; ++c)
         kinds[c] = hexByte;
+    for (unsigned char c : std::string_view("|/\\-+>X\x1b"))
+        kinds[c] = jumpArtByte;
     return kinds;
 }();
 
@@ -85,18 +89,14 @@ inline bool isRawByteAt(std::string_view line, std::size_t pos) {
 // objdump --visualize-jumps draws the jumps between the address and the raw
 // bytes: blanks and the bytes of | / \ - + > X, in colour with the escape
 // sequences around them (ESC [ 33 m, ESC [ 38;5;162 m, ESC [ 0 m). No x86
-// mnemonic and no raw byte begins with one of the bytes that can start it.
-inline constexpr std::string_view jumpArtStart = "|/\\-+>X\x1b";
-inline constexpr std::string_view jumpArt = " \t|/\\-+>X";
-
+// mnemonic and no raw byte begins with one of these bytes or ESC.
 // The position after the jump art from `pos` on, blanks included.
 inline std::size_t skipJumpArt(std::string_view line, std::size_t pos) {
-    if (pos == line.size() || jumpArtStart.find(line[pos]) == std::string_view::npos)
-        return pos;
     while (pos < line.size()) {
-        if (line[pos] == '\x1b' && pos + 1 < line.size() && line[pos + 1] == '[')
+        const unsigned char kind = listingByteKinds[static_cast<unsigned char>(line[pos])];
+        if (line[pos] == escapeByte && pos + 1 < line.size() && line[pos + 1] == '[')
             pos = std::min(line.find('m', pos), line.size() - 1) + 1;
-        else if (jumpArt.find(line[pos]) != std::string_view::npos)
+        else if (kind == jumpArtByte || kind == blankByte)
             ++pos;
         else
             break;
@@ -113,7 +113,9 @@ inline std::size_t instructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
-    std::size_t pos = skipJumpArt(line, skipBlanks(line, colonEnd));
+    std::size_t pos = skipBlanks(line, colonEnd);
+    if (pos < line.size() && listingByteKinds[static_cast<unsigned char>(line[pos])] == jumpArtByte)
+        pos = skipJumpArt(line, pos);
     // objdump ends the raw bytes with a tab: the instruction follows it,
     // without a look at each byte.
     if (isRawByteAt(line, pos)) {
