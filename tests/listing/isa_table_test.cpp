@@ -263,6 +263,9 @@ bool binutilsGives(Extension e, const std::set<std::string>& cpu) {
     return std::ranges::any_of(cpu, [&](const std::string& f) { return normalised(f) == name; });
 }
 
+constexpr IsaForm allForms[] = {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm,
+                                 IsaForm::evex};
+
 class BinutilsOpcodeTable : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -310,7 +313,7 @@ TEST_F(BinutilsOpcodeTable, GivesEveryMnemonicTheExtensionsOfTheTable) {
     for (const IsaEntry& entry : isaEntries) {
         const std::vector<OpcodeEntry> entries = entriesOf(entry.mnemonic);
         ASSERT_FALSE(entries.empty()) << entry.mnemonic << " is not in binutils' table";
-        for (IsaForm form : {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm, IsaForm::evex})
+        for (IsaForm form : allForms)
             for (Extension e : entry.form(form)) {
                 if (e == Extension::none)
                     continue;
@@ -379,7 +382,7 @@ TEST_F(BinutilsOpcodeTable, NeedsOneOfTheAlternativesOfATemplate) {
             for (const std::string& flag : flags)
                 named += (named.empty() ? "" : "|") + flag;
             bool eitherOr = false, both = false;
-            for (IsaForm form : {IsaForm::gpr, IsaForm::mmx, IsaForm::xmm, IsaForm::ymm, IsaForm::evex}) {
+            for (IsaForm form : allForms) {
                 const ExtensionPair& needs = entry->form(form);
                 both |= std::ranges::all_of(alternatives, [&](Extension a) {
                     return std::ranges::find(needs, a) != needs.end();
@@ -477,7 +480,7 @@ TEST_F(BinutilsOpcodeTable, ClassesASampleAsItsOperandDescriptionsShow) {
         {"movq", mmx, packed, copy, {"Unspecified", "Qword", "BaseIndex", "RegMMX"}, "|D|", "",
          "a Qword is a whole mm register; D: a move in either direction"},
         {"pextrw", xmm, scalar, 0, {"Reg32", "Reg64"}, "", "", "one element to a general register"},
-        {"pinsrd", xmm, scalar, 0, {"Reg32"}, "", "pinsrd", "one element from a general register"},
+        {"pinsrd", xmm, scalar, 0, {"Reg32"}, "", "", "one element from a general register"},
         {"insertps", xmm, scalar, 0, {"Dword", "RegXMM"}, "", "", "one Dword element"},
         {"vbroadcastss", ymm, packed, 0, {"RegXMM", "RegYMM"}, "", "",
          "one element into every element of a ymm register"},
