@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IsaNeeds needs = isaNeeds(text);
     const IsaNeeds plain = isaNeedsOfOperands(text);
     check(needs.known == plain.known && needs.extensions == plain.extensions &&
-              needs.tzcnt == plain.tzcnt,
+              needs.tzcnt == plain.tzcnt && needs.vector == plain.vector &&
+              needs.width == plain.width,
           "isaNeeds gives what the operands give");
     check(needs.known == (needs.extensions[0] != Extension::none),
           "a known mnemonic needs an extension, an unknown one none");

@@ -3,6 +3,7 @@
 #include "listing_layout.h"
 
 #include <optional>
+#include <utility>
 
 void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
     // A file header is an instruction line by opsieve's rules
@@ -49,10 +50,15 @@ void FunctionCensus::keepFunctionIsa() {
         if (functionIsa_.perExtension[i] > 0)
             isaCells_.push_back(
                 {extension, static_cast<Extension>(i), functionIsa_.perExtension[i]});
-    if (functionIsa_.unknown > 0)
-        isaCells_.push_back({unknownMnemonics, Extension::none, functionIsa_.unknown});
-    if (functionIsa_.tzcnt > 0)
-        isaCells_.push_back({tzcnt, Extension::none, functionIsa_.tzcnt});
+    const VectorCounts& vectors = functionIsa_.vectors;
+    for (const auto& [counts, count] : {std::pair{unknownInstructions, functionIsa_.unknown},
+                                        {tzcnt, functionIsa_.tzcnt},
+                                        {instructions, vectors.instructions},
+                                        {vector, vectors.vector},
+                                        {scalar, vectors.scalar},
+                                        {width, static_cast<std::int64_t>(vectors.width)}})
+        if (count > 0)
+            isaCells_.push_back({counts, Extension::none, count});
     functionIsa_ = {};
     functionIsaPending_ = false;
 }
@@ -68,11 +74,23 @@ IsaCounts FunctionCensus::isaOf(std::size_t row) const {
         case IsaCell::Counts::extension:
             counts.perExtension[indexOf(cell.extension)] = cell.count;
             break;
-        case IsaCell::Counts::unknownMnemonics:
+        case IsaCell::Counts::unknownInstructions:
             counts.unknown = cell.count;
             break;
         case IsaCell::Counts::tzcnt:
             counts.tzcnt = cell.count;
+            break;
+        case IsaCell::Counts::instructions:
+            counts.vectors.instructions = cell.count;
+            break;
+        case IsaCell::Counts::vector:
+            counts.vectors.vector = cell.count;
+            break;
+        case IsaCell::Counts::scalar:
+            counts.vectors.scalar = cell.count;
+            break;
+        case IsaCell::Counts::width:
+            counts.vectors.width = static_cast<VectorWidth>(cell.count);
             break;
         }
     }
@@ -85,12 +103,13 @@ void FunctionCensus::readIsa(std::string_view line) {
         return;
     const IsaNeeds needs = isaNeeds(instruction);
     currentIsa_->add(needs);
-    if (needs.known || unknownSeen_.contains(instruction.mnemonic))
+    const std::string_view word = unknownWord(instruction);
+    if (needs.known || unknownSeen_.contains(word))
         return;
     if (unknownList_.size() == maxUnknownListed) {
         moreUnknown_ = true;
         return;
     }
-    unknownSeen_.emplace(instruction.mnemonic);
-    unknownList_.emplace_back(instruction.mnemonic);
+    unknownSeen_.emplace(word);
+    unknownList_.emplace_back(word);
 }

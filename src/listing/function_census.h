@@ -84,7 +84,9 @@ private:
     // a function needs a few extensions, and a listing has thousands of
     // functions.
     struct IsaCell {
-        enum class Counts : std::uint8_t { extension, unknownMnemonics, tzcnt };
+        enum class Counts : std::uint8_t {
+            extension, unknownInstructions, tzcnt, instructions, vector, scalar, width
+        };
         Counts counts;        // what the cell counts
         Extension extension;  // with Counts::extension: which one
         std::int64_t count;

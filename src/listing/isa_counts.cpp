@@ -1,9 +1,32 @@
 #include "isa_counts.h"
 
 #include <algorithm>
+#include <ranges>
+#include <utility>
 #include <vector>
 
+std::string_view vectorWidthText(VectorWidth width) {
+    using enum VectorWidth;
+    constexpr std::array<std::pair<VectorWidth, std::string_view>, 5> texts{
+        {{bits64, "64"},
+         {bits128, "128"},
+         {bits256, "256"},
+         {bits512, "512"},
+         {scalable, "scalable"}}};
+    const auto text =
+        std::ranges::find(texts, width, &std::pair<VectorWidth, std::string_view>::first);
+    return text == texts.end() ? "-" : text->second;
+}
+
+void VectorCounts::add(const VectorCounts& other) {
+    instructions += other.instructions;
+    vector += other.vector;
+    scalar += other.scalar;
+    width = std::max(width, other.width);
+}
+
 void IsaCounts::add(const IsaNeeds& needs) {
+    vectors.add(needs.vector, needs.width);
     if (!needs.known) {
         ++unknown;
         return;
@@ -20,20 +43,46 @@ void IsaCounts::add(const IsaCounts& other) {
         perExtension[i] += other.perExtension[i];
     unknown += other.unknown;
     tzcnt += other.tzcnt;
+    vectors.add(other.vectors);
 }
+
+namespace {
+
+// The instructions that need the extension, those of BMI1 without tzcnt,
+// which runs as bsf on a processor without BMI1.
+std::int64_t needing(const IsaCounts& counts, std::size_t i) {
+    const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? counts.tzcnt : 0;
+    return counts.perExtension[i] - runsAsBsf;
+}
+
+}  // namespace
 
 int IsaCounts::level() const {
     int level = 1;
-    for (std::size_t i = 1; i < extensionCount; ++i) {
-        const std::int64_t runsAsBsf = i == indexOf(Extension::bmi1) ? tzcnt : 0;
-        if (perExtension[i] > runsAsBsf)
+    for (std::size_t i = 1; i < extensionCount; ++i)
+        if (needing(*this, i) > 0)
             level = std::max(level, presupposedLevel(static_cast<Extension>(i)));
-    }
     return level;
 }
 
-std::string IsaCounts::levelText() const {
-    std::string text = "v" + std::to_string(level());
+std::string IsaCounts::levelText(bool named) const {
+    const int vLevel = level();
+    std::string text = unknown > 0 ? "at least " : "";
+    if (named)
+        text.append(architecture).push_back('-');
+    text += "v" + std::to_string(vLevel);
+    // v1 is every x86-64 processor's: a part of it says nothing.
+    const std::span<const Extension> added =
+        vLevel > 1 ? levelExtensions(vLevel) : std::span<const Extension>{};
+    std::string used;
+    std::size_t usedCount = 0;
+    for (Extension e : added)
+        if (needing(*this, indexOf(e)) > 0) {
+            used += usedCount++ == 0 ? "" : ", ";
+            used += extensionName(e);
+        }
+    if (usedCount > 0 && usedCount < added.size())
+        text += " (" + used + " only)";
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (perExtension[i] > 0 && extensionLevel(static_cast<Extension>(i)) == 0) {
             text += " + ";
@@ -42,15 +91,26 @@ std::string IsaCounts::levelText() const {
     return text;
 }
 
-std::string IsaCounts::extensionsText(std::string_view separator,
-                                      std::string_view between) const {
+bool IsaCounts::noSingleProcessor() const {
+    using enum Extension;
+    const bool avx512 =
+        std::ranges::any_of(std::views::iota(std::size_t(1), extensionCount), [&](std::size_t i) {
+            return perExtension[i] > 0 &&
+                   extensionName(static_cast<Extension>(i)).starts_with("AVX512");
+        });
+    const bool withoutAvx512 =
+        std::ranges::any_of(std::array{xop, fma4, amd3dnow, padlock},
+                            [&](Extension e) { return perExtension[indexOf(e)] > 0; });
+    return avx512 && withoutAvx512;
+}
+
+std::string IsaCounts::extensionsText(std::string_view separator, std::string_view between) const {
     std::vector<std::size_t> present;
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (perExtension[i] > 0)
             present.push_back(i);
-    std::ranges::stable_sort(present, [&](std::size_t a, std::size_t b) {
-        return perExtension[a] > perExtension[b];
-    });
+    std::ranges::stable_sort(
+        present, [&](std::size_t a, std::size_t b) { return perExtension[a] > perExtension[b]; });
     std::string text;
     auto item = [&](std::string_view name, std::int64_t count) {
         if (!text.empty())

@@ -41,6 +41,24 @@ bool isWordByte(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// objdump --disassembler-color writes escape sequences (ESC [ 33 m) around
+// the mnemonic and each operand.
+constexpr char escape = escapeByte;
+
+// The position after the escape sequence at `pos`.
+std::size_t skipEscape(std::string_view text, std::size_t pos) {
+    return std::min(text.find('m', pos), text.size() - 1) + 1;
+}
+
+// The position of the first byte at or after `pos` that is neither a blank
+// nor in an escape sequence.
+std::size_t skipEscapes(std::string_view text, std::size_t pos) {
+    pos = skipBlanks(text, pos);
+    while (pos < text.size() && text[pos] == escape)
+        pos = skipBlanks(text, skipEscape(text, pos));
+    return pos;
+}
+
 // One word of the instruction column: its end, and the mnemonic in it with
 // its hash (jne,pt gives jne, fneni(8087 only) gives fneni, (bad) stays
 // whole), found in one pass over its bytes.
@@ -54,7 +72,7 @@ Word wordAt(std::string_view text, std::size_t pos) {
     std::uint64_t hash = IsaTable::hashSeed;
     std::size_t end = pos;
     std::size_t cut = std::string_view::npos;
-    for (; end < text.size() && !isBlank(text[end]); ++end) {
+    for (; end < text.size() && !isBlank(text[end]) && text[end] != escape; ++end) {
         const char c = text[end];
         if (cut != std::string_view::npos)
             continue;
@@ -80,34 +98,51 @@ int registerNumber(std::string_view word, std::string_view name) {
     return n;
 }
 
-// What the operands say about the form.
+// What the operands say about the form, and about the vector work: each
+// operand that is a vector register alone (for the register copies and the
+// zeroing idioms).
 struct OperandMarks {
-    bool evex = false;    // an EVEX-only operand feature
-    bool zmm = false;     // a 512-bit register or memory operand
+    bool evex = false;  // an EVEX-only operand feature
+    bool zmm = false;   // a 512-bit register or memory operand
     bool ymm = false;
     bool xmm = false;
     bool mmx = false;
     bool attMemory = false;  // a memory operand in AT&T syntax: (...)
     bool memory = false;     // a memory operand in either syntax
+    bool mask = false;       // {%k1}, {k1}: a masked (merging or zeroing) operation
+    bool att = false;        // a register written with % (AT&T syntax)
+    static constexpr std::size_t maxOperands = 4;
+    std::size_t operands = 0;  // counted to maxOperands + 1
+    // Per operand: the vector register it names alone, or empty.
+    std::array<std::string_view, maxOperands> registerAlone{};
 };
 
-void markWord(std::string_view word, OperandMarks& marks) {
-    if (registerNumber(word, "zmm") >= 0 || word == "ZMMWORD") {
+// Marks what the word says of the form; true for a vector register.
+bool markWord(std::string_view word, OperandMarks& marks) {
+    if (registerNumber(word, "zmm") >= 0) {
+        marks.zmm = true;
+        return true;
+    }
+    if (word == "ZMMWORD") {
         marks.zmm = true;
     } else if (int n = registerNumber(word, "ymm"); n >= 0 || word == "YMMWORD") {
         marks.ymm = true;
         marks.evex |= n >= 16;
+        return n >= 0;
     } else if (int m = registerNumber(word, "xmm"); m >= 0) {
         marks.xmm = true;
         marks.evex |= m >= 16;
+        return true;
     } else if (registerNumber(word, "mm") >= 0) {
         marks.mmx = true;
+        return true;
     } else {
         // a mask register, or Intel syntax's embedded broadcast
         const bool maskRegister =
             word.size() == 2 && word[0] == 'k' && word[1] >= '0' && word[1] <= '7';
         marks.evex |= maskRegister || word == "BCST";
     }
+    return false;
 }
 
 // {z}, {1to8}, {rn-sae}, {sae}, {%k1}, {k1}
@@ -120,31 +155,64 @@ bool isEvexDecoration(std::string_view inside) {
 // words are not registers.
 OperandMarks readOperands(std::string_view operands) {
     OperandMarks marks;
+    std::size_t depth = 0;           // within (...) or [...]
+    bool otherThanRegister = false;  // in the current operand
+    auto endOperand = [&] {
+        if (marks.operands < OperandMarks::maxOperands && otherThanRegister)
+            marks.registerAlone[marks.operands] = {};
+        ++marks.operands;
+        otherThanRegister = false;
+    };
     std::size_t pos = 0;
     while (pos < operands.size()) {
         char c = operands[pos];
         if (c == '<' || c == '#')
             break;
+        if (c == escape) {
+            pos = skipEscape(operands, pos);
+            continue;
+        }
         if (c == '{') {
             const std::size_t close = std::min(operands.find('}', pos), operands.size());
-            marks.evex |= isEvexDecoration(operands.substr(pos + 1, close - pos - 1));
+            const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
+            marks.evex |= isEvexDecoration(inside);
+            marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
             pos = close + 1;
             continue;
         }
-        if (c == '(')
-            marks.attMemory = marks.memory = true;
-        if (c == '[')
+        if (c == '(' || c == '[') {
             marks.memory = true;
+            marks.attMemory |= c == '(';
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            endOperand();
+        } else if (c == '%') {
+            marks.att = true;
+        } else if (c == '$' || c == '*' || c == ':') {
+            otherThanRegister = true;
+        }
         if (isWordByte(c)) {
             std::size_t end = pos;
             while (end < operands.size() && isWordByte(operands[end]))
                 ++end;
-            markWord(operands.substr(pos, end - pos), marks);
+            const std::string_view word = operands.substr(pos, end - pos);
+            const bool vectorRegister = markWord(word, marks);
+            std::string_view* alone = marks.operands < OperandMarks::maxOperands
+                                          ? &marks.registerAlone[marks.operands]
+                                          : nullptr;
+            if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
+                *alone = word;
+            else
+                otherThanRegister = true;
             pos = end;
             continue;
         }
         ++pos;
     }
+    if (pos > 0)
+        endOperand();
     return marks;
 }
 
@@ -156,7 +224,6 @@ bool has(const IsaEntry& entry, std::uint8_t flag) {
     return (entry.flags & flag) != 0;
 }
 
-
 // The form of an instruction its operands show, and whether its EVEX form
 // is the 512-bit one (no AVX512VL).
 struct FormReading {
@@ -167,8 +234,8 @@ struct FormReading {
 FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
                    InstructionText::Pseudo pseudo) {
     const bool attMemoryIsEvex = has(entry, IsaEntry::suffixedVexMemory) && marks.attMemory;
-    const bool evexMarked = marks.evex || marks.zmm || has(entry, IsaEntry::vexMarked) ||
-                            attMemoryIsEvex;
+    const bool evexMarked =
+        marks.evex || marks.zmm || has(entry, IsaEntry::vexMarked) || attMemoryIsEvex;
     const bool evex = pseudo == InstructionText::Pseudo::evex ||
                       (pseudo != InstructionText::Pseudo::vex && evexMarked);
     FormReading reading;
@@ -189,6 +256,46 @@ FormReading formOf(const IsaEntry& entry, const OperandMarks& marks,
         reading.form = f;
     }
     return reading;
+}
+
+// The widest vector register of a form: an EVEX form's the operands give
+// (zmm, or a 512-bit memory operand: fullLength), the others' their own.
+VectorWidth formWidth(IsaForm form, const OperandMarks& marks, bool fullLength) {
+    switch (form) {
+    case IsaForm::mmx:
+        return VectorWidth::bits64;
+    case IsaForm::xmm:
+        return VectorWidth::bits128;
+    case IsaForm::ymm:
+        return VectorWidth::bits256;
+    case IsaForm::evex:
+        if (marks.zmm || fullLength)
+            return VectorWidth::bits512;
+        return marks.ymm ? VectorWidth::bits256 : VectorWidth::bits128;
+    default:
+        return VectorWidth::none;
+    }
+}
+
+// What the instruction does with vector registers: its form's use, but
+// nothing for a copy from one vector register to another without a mask
+// (movaps %xmm1,%xmm0) and for a zeroing idiom, whose two sources are one
+// register: both operands of pxor %xmm0,%xmm0, the first two of AT&T's
+// vpxor %xmm1,%xmm1,%xmm0, the last two of Intel's vpxor xmm0,xmm1,xmm1.
+VectorUse vectorWork(const IsaEntry& entry, IsaForm form, const OperandMarks& marks) {
+    const VectorUse use = entry.use(form);
+    const auto& alone = marks.registerAlone;
+    if (use == VectorUse::none)
+        return use;
+    if (has(entry, IsaEntry::registerCopy) && marks.operands == 2 && !marks.mask &&
+        !alone[0].empty() && !alone[1].empty())
+        return VectorUse::none;
+    if (has(entry, IsaEntry::zeroingIdiom) && (marks.operands == 2 || marks.operands == 3)) {
+        const std::size_t first = marks.operands == 3 && !marks.att ? 1 : 0;
+        if (!alone[first].empty() && sameBytes(alone[first], alone[first + 1]))
+            return VectorUse::none;
+    }
+    return use;
 }
 
 // What a form needs, its memory variant's own where that differs.
@@ -219,6 +326,58 @@ const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_v
     return entry;
 }
 
+// What a byte is to apxRegister's pass: an r, the start of a symbol name or
+// a comment, or any other.
+constexpr unsigned char otherByte = 0, rByte = 1, endByte = 2;
+constexpr std::array<unsigned char, 256> apxScanKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds['r'] = rByte;
+    kinds['<'] = kinds['#'] = endByte;
+    return kinds;
+}();
+
+// %r16 to %r31 (r16d, r17w, r31b in Intel syntax), APX's registers, in
+// the operands up to a symbol name or a comment; "" for none. Every line's
+// operands are read so: one pass, a byte at a time, stopping at each r.
+std::string_view apxRegister(std::string_view operands) {
+    const std::size_t n = operands.size();
+    for (std::size_t r = 0; r + 2 < n; ++r) {
+        const unsigned char kind = apxScanKinds[static_cast<unsigned char>(operands[r])];
+        if (kind == otherByte)
+            continue;
+        if (kind == endByte)
+            break;
+        const char tens = operands[r + 1];
+        const char ones = operands[r + 2];
+        const int number = (tens - '0') * 10 + (ones - '0');
+        const bool wordStart = r == 0 || !isWordByte(operands[r - 1]);
+        const bool twoDigits =
+            isDigit(tens) && isDigit(ones) && (r + 3 == n || !isDigit(operands[r + 3]));
+        if (!wordStart || !twoDigits || number < 16 || number > 31)
+            continue;
+        std::size_t end = r + 3;
+        while (end < n && isWordByte(operands[end]))
+            ++end;
+        const std::size_t start = r > 0 && operands[r - 1] == '%' ? r - 1 : r;
+        return operands.substr(start, end - start);
+    }
+    return {};
+}
+
+// What binutils 2.40 never prints beside a mnemonic it knows: {evex} before
+// one without an EVEX form (APX's promoted instructions), and APX's
+// registers.
+void markNewerWords(InstructionText& text) {
+    if (!text.newerWord.empty())
+        return;
+    if (text.pseudo == InstructionText::Pseudo::evex && text.entry != nullptr &&
+        isEmpty(text.entry->evex)) {
+        text.newerWord = "{evex}";
+        return;
+    }
+    text.newerWord = apxRegister(text.operands);
+}
+
 }  // namespace
 
 InstructionText readInstruction(std::string_view line, const IsaTable& table) {
@@ -230,7 +389,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
         return text;  // the header of a file whose name is hexadecimal
     std::string_view lastPrefix;
     const IsaEntry* lastPrefixEntry = nullptr;
-    while (pos < line.size()) {
+    while ((pos = skipEscapes(line, pos)) < line.size()) {
         const Word scanned = wordAt(line, pos);
         const std::string_view word = line.substr(pos, scanned.end - pos);
         const std::size_t next = skipBlanks(line, scanned.end);
@@ -240,6 +399,8 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.pseudo = pseudo;
                 lastPrefix = word;
                 lastPrefixEntry = nullptr;
+            } else {
+                text.newerWord = word;  // {nf}, {rex2}: APX
             }
         } else if (isRexPrefix(word)) {
             lastPrefix = word;
@@ -254,6 +415,7 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
                 text.mnemonic = mnemonic;
                 text.operands = line.substr(next);
                 text.entry = entry;
+                markNewerWords(text);
                 return text;
             }
             lastPrefix = mnemonic;
@@ -264,6 +426,10 @@ InstructionText readInstruction(std::string_view line, const IsaTable& table) {
     text.mnemonic = lastPrefix;
     text.entry = lastPrefixEntry;
     return text;
+}
+
+std::string_view unknownWord(const InstructionText& instruction) {
+    return instruction.newerWord.empty() ? instruction.mnemonic : instruction.newerWord;
 }
 
 IsaTable::IsaTable() : slots_(8192, 0) {
@@ -316,29 +482,43 @@ bool isTzcnt(const IsaNeeds& needs, const IsaEntry& entry) {
 }  // namespace
 
 IsaNeeds isaNeeds(const InstructionText& instruction) {
+    if (!instruction.newerWord.empty())
+        return {};
     // Most instructions have one form (mov, add, call): their operands need
     // not be read, which makes the reading of a real library's listing 1.70
     // times as fast (bench/RESULTS.md, 2026-12-31). A prefix, which is
     // alone on its line here, is read below.
-    constexpr std::uint8_t oneFormOrPrefix = IsaEntry::oneForm | IsaEntry::prefix;
-    if (instruction.entry != nullptr &&
-        (instruction.entry->flags & oneFormOrPrefix) == IsaEntry::oneForm) {
-        const IsaEntry& entry = *instruction.entry;
-        IsaNeeds needs;
-        needs.known = true;
-        for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex})
-            if (!isEmpty(entry.form(f))) {
-                needs.extensions = {entry.form(f)[0], entry.form(f)[1], Extension::none};
-                break;
-            }
-        needs.tzcnt = isTzcnt(needs, entry);
-        return needs;
-    }
-    return isaNeedsOfOperands(instruction);
+    // So have the vector instructions of one form but for those whose
+    // operands make a copy or a zeroing idiom and the EVEX ones, whose width
+    // the operands give.
+    constexpr std::uint8_t operandsMatter = IsaEntry::registerCopy | IsaEntry::zeroingIdiom;
+    if (instruction.entry == nullptr || !has(*instruction.entry, IsaEntry::oneForm) ||
+        has(*instruction.entry, IsaEntry::prefix))
+        return isaNeedsOfOperands(instruction);
+    const IsaEntry& entry = *instruction.entry;
+    IsaForm form = IsaForm::gpr;
+    for (IsaForm f : {IsaForm::gpr, IsaForm::xmm, IsaForm::ymm, IsaForm::mmx, IsaForm::evex})
+        if (!isEmpty(entry.form(f))) {
+            form = f;
+            break;
+        }
+    IsaNeeds needs;
+    needs.vector = entry.use(form);
+    if (needs.vector != VectorUse::none &&
+        (form == IsaForm::evex || (entry.flags & operandsMatter) != 0))
+        return isaNeedsOfOperands(instruction);
+    if (needs.vector != VectorUse::none)
+        needs.width = formWidth(form, OperandMarks{}, false);
+    needs.known = true;
+    needs.extensions = {entry.form(form)[0], entry.form(form)[1], Extension::none};
+    needs.tzcnt = isTzcnt(needs, entry);
+    return needs;
 }
 
 IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
     IsaNeeds needs;
+    if (!instruction.newerWord.empty())
+        return needs;
     const IsaEntry* entry = instruction.entry;
     if (isPrefixAlone(instruction)) {
         needs.known = true;
@@ -356,5 +536,8 @@ IsaNeeds isaNeedsOfOperands(const InstructionText& instruction) {
                               (marks.xmm || marks.ymm);
     needs.extensions = {pair[0], pair[1], vectorLength ? Extension::avx512vl : Extension::none};
     needs.tzcnt = isTzcnt(needs, *entry);
+    needs.vector = vectorWork(*entry, reading.form, marks);
+    if (needs.vector != VectorUse::none)
+        needs.width = formWidth(reading.form, marks, reading.fullLength);
     return needs;
 }

@@ -2,6 +2,7 @@
 
 #include "extension.h"
 #include "isa_table.h"
+#include "vector_use.h"
 
 #include <cstdint>
 #include <string_view>
@@ -17,26 +18,40 @@ struct InstructionText {
     std::string_view operands;  // the rest of the line, comment included
     enum class Pseudo : std::uint8_t { none, vex, evex } pseudo = Pseudo::none;
     const IsaEntry* entry = nullptr;  // the mnemonic's, or nullptr (a rex prefix, unknown)
+    // A word that GNU binutils 2.40 never prints, which makes the instruction
+    // unknown whatever its mnemonic: APX's pseudo-prefixes ({nf}, {rex2}),
+    // {evex} before a mnemonic without an EVEX form, APX's registers (%r16
+    // to %r31); empty for none.
+    std::string_view newerWord;
 };
 
 class IsaTable;
 
+// The word that names an unknown instruction in a report: the word binutils
+// 2.40 never prints, or else the mnemonic.
+std::string_view unknownWord(const InstructionText& instruction);
+
 // Reads `line` as an objdump instruction line: the instruction after the
-// address and the raw bytes (instructionStart, listing_layout.h). A line of
+// address, the jump art and the raw bytes (instructionStart,
+// listing_layout.h), escape sequences of --disassembler-color skipped. A line of
 // raw bytes alone (a long instruction's continuation), a relocation line, a
 // file header and any other line give an empty mnemonic. With only prefixes
 // on the line, the last prefix is the mnemonic.
 InstructionText readInstruction(std::string_view line, const IsaTable& table);
 
 // What an instruction needs: up to three extensions (a form's two and
-// AVX512VL), or `known` false for a mnemonic the table lacks.
+// AVX512VL), or `known` false for a mnemonic the table lacks or a newer word.
 // `tzcnt` marks tzcnt, a BMI1 instruction that a processor without BMI1 runs
 // as bsf (its encoding is rep bsf): gcc emits it for __builtin_ctz at every
 // level, so it alone does not make code need x86-64-v3.
+// `vector` says what it does with vector registers and `width` is the widest
+// vector register or memory operand it names.
 struct IsaNeeds {
     std::array<Extension, 3> extensions{};
     bool known = false;
     bool tzcnt = false;
+    VectorUse vector = VectorUse::none;
+    VectorWidth width = VectorWidth::none;
 };
 
 // The mnemonics GNU objdump prints for x86-64, with what each form needs

@@ -29,6 +29,8 @@
 // the comparisons, on the bytes of every address and raw byte.
 inline constexpr unsigned char blankByte = 1;
 inline constexpr unsigned char hexByte = 2;
+inline constexpr unsigned char jumpArtByte = 3;  // see skipJumpArt
+inline constexpr char escapeByte = '\x1b';
 
 inline constexpr std::array<unsigned char, 256> listingByteKinds = [] {
     std::array<unsigned char, 256> kinds{};
@@ -37,6 +39,8 @@ inline constexpr std::array<unsigned char, 256> listingByteKinds = [] {
         kinds[c] = hexByte;
     for (int c = 'a'; c <= 'f'; ++c)
         kinds[c] = hexByte;
+    for (unsigned char c : std::string_view("|/\\-+>X\x1b"))
+        kinds[c] = jumpArtByte;
     return kinds;
 }();
 
@@ -82,15 +86,36 @@ inline bool isRawByteAt(std::string_view line, std::size_t pos) {
            (pos + 2 == line.size() || isBlank(line[pos + 2]));
 }
 
+// objdump --visualize-jumps draws the jumps between the address and the raw
+// bytes: blanks and the bytes of | / \ - + > X, in colour with the escape
+// sequences around them (ESC [ 33 m, ESC [ 38;5;162 m, ESC [ 0 m). No x86
+// mnemonic and no raw byte begins with one of these bytes or ESC.
+// The position after the jump art from `pos` on, blanks included.
+inline std::size_t skipJumpArt(std::string_view line, std::size_t pos) {
+    while (pos < line.size()) {
+        const unsigned char kind = listingByteKinds[static_cast<unsigned char>(line[pos])];
+        if (line[pos] == escapeByte && pos + 1 < line.size() && line[pos + 1] == '[')
+            pos = std::min(line.find('m', pos), line.size() - 1) + 1;
+        else if (kind == jumpArtByte || kind == blankByte)
+            ++pos;
+        else
+            break;
+    }
+    return pos;
+}
+
 // Where the instruction of an instruction line starts: after blanks, the
-// address, its colon, white space and the raw bytes, if any; npos when the
-// line does not start that way. Blanks may stand where objdump writes tabs.
-// A line of raw bytes alone (a long instruction's continuation) ends there.
+// address, its colon, white space, jump art (skipJumpArt) and the raw bytes,
+// if any; npos when the line does not start that way. Blanks may stand where
+// objdump writes tabs. A line of raw bytes alone (a long instruction's
+// continuation) ends there.
 inline std::size_t instructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
     std::size_t pos = skipBlanks(line, colonEnd);
+    if (pos < line.size() && listingByteKinds[static_cast<unsigned char>(line[pos])] == jumpArtByte)
+        pos = skipJumpArt(line, pos);
     // objdump ends the raw bytes with a tab: the instruction follows it,
     // without a look at each byte.
     if (isRawByteAt(line, pos)) {

@@ -14,20 +14,37 @@ namespace {
 // One row of the report as its fields read, in the order of the TSV heading.
 struct Fields {
     std::string address, member, simd, total, share;
-    std::string level, extensions;  // with --isa only
+    // with --isa only; the text form shows the vector share, the TSV the counts
+    std::string vectorShare, width, level, extensions, vector, scalar;
     std::string name;
 };
 
 Fields fieldsOf(std::string_view address, std::string_view member, const Census& census,
                 std::string_view name) {
-    return {std::string(address),         std::string(member), std::to_string(census.simd),
-            std::to_string(census.total), sharePercent(census), {}, {}, std::string(name)};
+    Fields fields;
+    fields.address = address;
+    fields.member = member;
+    fields.simd = std::to_string(census.simd);
+    fields.total = std::to_string(census.total);
+    fields.share = sharePercent(census);
+    fields.name = name;
+    return fields;
 }
 
+// The mark of a row whose extensions no single processor has.
+constexpr std::string_view noSingleProcessorMark = " (no single processor)";
+
 void setIsaFields(Fields& fields, const IsaCounts& counts, OutputFormat format) {
+    const VectorCounts& vectors = counts.vectors;
+    fields.vectorShare = percentText(vectors.vector, vectors.instructions);
+    fields.width = vectorWidthText(vectors.width);
     fields.level = counts.levelText();
+    if (counts.noSingleProcessor())
+        fields.level += noSingleProcessorMark;
     fields.extensions = format == OutputFormat::tsv ? counts.extensionsText(",", ":")
                                                     : counts.extensionsText(", ", " ");
+    fields.vector = std::to_string(vectors.vector);
+    fields.scalar = std::to_string(vectors.scalar);
 }
 
 // A hexadecimal address by value: its digits without leading zeros, which
@@ -93,13 +110,16 @@ std::vector<Fields> reportRows(const FunctionCensus& functions,
 }
 
 std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
-    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
+    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar"
+                            "\twidth\tname\n"
                           : "address\tmember\tsimd\ttotal\tshare\tname\n";
     for (const Fields& row : rows) {
         for (const std::string& field : {row.address, row.member, row.simd, row.total, row.share})
             out.append(field).push_back('\t');
         if (isa)
-            out.append(row.level).append("\t").append(row.extensions).push_back('\t');
+            for (const std::string& field :
+                 {row.level, row.extensions, row.vector, row.scalar, row.width})
+                out.append(field).push_back('\t');
         out.append(row.name).push_back('\n');
     }
     return out;
@@ -116,40 +136,55 @@ void appendPadded(std::string& out, std::string_view field, std::size_t width, b
 
 std::string textReport(const std::vector<Fields>& rows, bool withMember, bool isa) {
     // The heading, and the per cent sign wherever there is a share.
-    const Fields heading{"address", "member", "simd",       "total",
-                         "share",   "level",  "extensions", "name"};
+    Fields heading = fieldsOf("address", "member", {}, "name");
+    heading.simd = "simd";
+    heading.total = "total";
+    heading.share = "share";
+    heading.vectorShare = "vector";
+    heading.width = "width";
+    heading.level = "level";
+    heading.extensions = "extensions";
     std::vector<Fields> lines;
     lines.reserve(rows.size() + 1);
     lines.push_back(heading);
     for (const Fields& row : rows) {
         lines.push_back(row);
-        if (row.share != "-")
-            lines.back().share += '%';
+        for (std::string* share : {&lines.back().share, &lines.back().vectorShare})
+            if (*share != "-" && !share->empty())
+                *share += '%';
     }
-    std::array<std::size_t, 7> width{};
+    enum Column { address, member, simd, total, share, vectorShare, width, level, extensions };
+    std::array<std::size_t, 9> widths{};
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const Fields& line = lines[l];
         // The ISA texts of the last two rows, the lines outside functions
         // and the totals, are the longest: they do not widen their columns.
         const bool summary = l + 2 >= lines.size();
-        const std::array<std::size_t, 7> sizes = {
-            line.address.size(), line.member.size(), line.simd.size(),
-            line.total.size(),   line.share.size(),  summary ? 0 : line.level.size(),
-            summary ? 0 : line.extensions.size()};
-        for (std::size_t c = 0; c < width.size(); ++c)
-            width[c] = std::max(width[c], sizes[c]);
+        const std::array<std::size_t, 9> sizes = {line.address.size(),
+                                                  line.member.size(),
+                                                  line.simd.size(),
+                                                  line.total.size(),
+                                                  line.share.size(),
+                                                  line.vectorShare.size(),
+                                                  line.width.size(),
+                                                  summary ? 0 : line.level.size(),
+                                                  summary ? 0 : line.extensions.size()};
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], sizes[c]);
     }
     std::string out;
     for (const Fields& line : lines) {
-        appendPadded(out, line.address, width[0], false);
+        appendPadded(out, line.address, widths[address], false);
         if (withMember)
-            appendPadded(out, line.member, width[1], false);
-        appendPadded(out, line.simd, width[2], true);
-        appendPadded(out, line.total, width[3], true);
-        appendPadded(out, line.share, width[4], true);
+            appendPadded(out, line.member, widths[member], false);
+        appendPadded(out, line.simd, widths[simd], true);
+        appendPadded(out, line.total, widths[total], true);
+        appendPadded(out, line.share, widths[share], true);
         if (isa) {
-            appendPadded(out, line.level, width[5], false);
-            appendPadded(out, line.extensions, width[6], false);
+            appendPadded(out, line.vectorShare, widths[vectorShare], true);
+            appendPadded(out, line.width, widths[width], true);
+            appendPadded(out, line.level, widths[level], false);
+            appendPadded(out, line.extensions, widths[extensions], false);
         }
         out.append(line.name).push_back('\n');
     }
@@ -169,15 +204,28 @@ std::string nameList(const std::vector<std::string_view>& names, std::size_t mor
     return text;
 }
 
-// The closing sentence of the text form: the level the listing needs, and
-// the functions that need that level, in the report's order.
-std::string isaSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
-                        const IsaCounts& all) {
+// "1 function" or "3 functions".
+std::string functionCount(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " function" : " functions");
+}
+
+// The closing sentence of the text form on the level: the level the listing
+// needs, the share of unknown instructions, which may need more, and the
+// functions that need that level, in the report's order.
+std::string levelSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
+                          const IsaCounts& all) {
     const int level = all.level();
-    const std::string text = all.levelText();
-    std::string sentence = "The listing needs x86-64-" + text;
+    std::string sentence = "The listing needs " + all.levelText(true);
+    if (all.unknown > 0)
+        sentence += "; " + std::to_string(all.unknown) + " of its " +
+                    std::to_string(all.vectors.instructions) +
+                    (all.unknown == 1 ? " instructions is" : " instructions are") +
+                    " unknown to the ISA table";
+    else if (all.levelText() == "v1")
+        return sentence + ", which every " + std::string(IsaCounts::architecture) +
+               " processor runs.\n";
     if (level == 1)
-        return sentence + (text == "v1" ? ", which every x86-64 processor runs.\n" : ".\n");
+        return sentence + ".\n";
     constexpr std::size_t listed = 10;
     std::vector<std::string_view> names;
     std::size_t needing = 0;
@@ -194,12 +242,66 @@ std::string isaSentence(const FunctionCensus& functions, const std::vector<std::
     const std::string v = "v" + std::to_string(level);
     if (needing == 0)
         return sentence + "; " + v + " is needed only by lines outside functions.\n";
-    return sentence + "; " + v + " is needed by " + std::to_string(needing) +
-           (needing == 1 ? " function: " : " functions: ") + nameList(names, needing - names.size()) +
-           ".\n";
+    return sentence + "; " + v + " is needed by " + functionCount(needing) + ": " +
+           nameList(names, needing - names.size()) + ".\n";
+}
+
+// "up to 256 bits", "of scalable width".
+std::string widthWords(VectorWidth width) {
+    if (width == VectorWidth::scalable)
+        return "of scalable width";
+    return "up to " + std::string(vectorWidthText(width)) + " bits";
+}
+
+// The closing sentence on vectors: how many functions use packed vectors,
+// by their widest width, widest first, each width with its largest function.
+std::string vectorSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order) {
+    struct WidthGroup {
+        VectorWidth width;
+        std::size_t functions = 0;
+        std::size_t largest = 0;  // the first of the report's order
+    };
+    std::vector<WidthGroup> groups;
+    std::size_t vectorised = 0;
+    for (std::size_t i : order) {
+        const VectorCounts vectors = functions.isaOf(i).vectors;
+        if (vectors.vector == 0)
+            continue;
+        ++vectorised;
+        auto group = std::ranges::find(groups, vectors.width, &WidthGroup::width);
+        if (group == groups.end()) {
+            groups.push_back({vectors.width, 0, i});
+            group = groups.end() - 1;
+        }
+        ++group->functions;
+    }
+    const std::size_t all = functions.rows().size();
+    if (vectorised == 0)
+        return all == 1 ? "The function uses no packed vectors.\n"
+                        : "None of the " + functionCount(all) + " uses packed vectors.\n";
+    std::ranges::sort(groups, std::ranges::greater(), &WidthGroup::width);
+    if (all == 1)
+        return "The function uses packed vectors " + widthWords(groups[0].width) + ".\n";
+    std::string sentence = std::to_string(vectorised) + " of " + functionCount(all) +
+                           (vectorised == 1 ? " uses" : " use") + " packed vectors";
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const WidthGroup& group = groups[g];
+        sentence += g == 0 ? ": " : ", ";
+        sentence += std::to_string(group.functions) + " " + widthWords(group.width);
+        sentence += group.functions == 1 ? " (" : " (the largest ";
+        sentence += shownName(functions.rows()[group.largest].name) + ")";
+    }
+    return sentence + ".\n";
 }
 
 }  // namespace
+
+std::size_t rowsWithoutSingleProcessor(const FunctionCensus& functions) {
+    std::size_t rows = 0;
+    for (std::size_t i = 0; functions.readsIsa() && i < functions.rows().size(); ++i)
+        rows += functions.isaOf(i).noSingleProcessor() ? 1 : 0;
+    return rows;
+}
 
 bool needsQuotes(std::string_view name) {
     const bool control = std::ranges::any_of(name, [](char c) {
@@ -214,10 +316,14 @@ std::string shownName(std::string_view name) {
 }
 
 std::string sharePercent(const Census& census) {
-    if (census.total == 0)
+    return percentText(census.simd, census.total);
+}
+
+std::string percentText(std::int64_t part, std::int64_t whole) {
+    if (whole == 0)
         return "-";
     std::array<char, 32> text{};
-    const double share = 100.0 * static_cast<double>(census.simd) / static_cast<double>(census.total);
+    const double share = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
     const int length = std::snprintf(text.data(), text.size(), "%.1f", share);
     return std::string(text.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
@@ -231,6 +337,6 @@ std::string functionReport(const FunctionCensus& functions, OutputFormat format)
         return tsvReport(rows, isa);
     std::string text = textReport(rows, functions.members().size() >= 2, isa);
     if (isa)
-        text += isaSentence(functions, order, all);
+        text += levelSentence(functions, order, all) + vectorSentence(functions, order);
     return text;
 }

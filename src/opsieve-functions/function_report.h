@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "function_census.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@
 // listing needs and the functions that need that level.
 std::string functionReport(const FunctionCensus& functions, OutputFormat format);
 
+// The functions whose extensions no single processor has
+// (IsaCounts::noSingleProcessor): their level is marked "(no single
+// processor)". 0 without the ISA reading.
+std::size_t rowsWithoutSingleProcessor(const FunctionCensus& functions);
+
 // A name or member as the report shows it: byte for byte, or, when it holds
 // a control byte or begins with a double quote, quoted as lapstat quotes a
 // line (quote.h), so that it stays on its row and can be read back.
@@ -33,3 +39,4 @@ bool needsQuotes(std::string_view name);
 
 // "17.6" for 13 of 74 (one decimal, rounded), "-" for a total of 0.
 std::string sharePercent(const Census& census);
+std::string percentText(std::int64_t part, std::int64_t whole);

@@ -26,8 +26,10 @@ constexpr ProgramText program = {
     "  --format=FORMAT  text (aligned columns, the default) or tsv (tab-separated,\n"
     "                   with the heading address member simd total share name)\n"
     "  --isa            also the instruction-set extensions each function uses, with\n"
-    "                   counts, and the x86-64 level (v1 to v4) it needs; the text\n"
-    "                   form ends with the level of the whole listing\n"
+    "                   counts, the x86-64 level (v1 to v4) it needs, its packed\n"
+    "                   (vector) and scalar SIMD instructions and the widest vector\n"
+    "                   register; the text form ends with the level of the whole\n"
+    "                   listing and the functions that use vectors\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -84,9 +86,18 @@ int main(int argc, char** argv) {
         std::string list;
         for (const std::string& mnemonic : functions.unknownMnemonics())
             list += " " + shownName(mnemonic);
-        log.line(path + ": mnemonics not in the ISA table, counted as unknown:" + list +
+        log.line(path + ": instructions that the ISA table (" + std::string(isaTableSource) +
+                 ") does not know, counted as unknown:" + list +
                  (functions.moreUnknownMnemonics() ? " and more" : ""));
     }
+    if (const std::size_t mixed = rowsWithoutSingleProcessor(functions); mixed > 0)
+        log.line(path + ": " + std::to_string(mixed) +
+                 (mixed == 1 ? " function uses" : " functions use") +
+                 " extensions that no single processor has, marked \"no single processor\": "
+                 "code paths that a program chooses between at run time within one symbol's "
+                 "span, data decoded as code, or a stripped file, whose rows are the spans "
+                 "between its exported symbols; disassemble a build with symbols, or one "
+                 "function with objdump --disassemble=SYMBOL");
 
     writeReport(functionReport(functions, format), log);
     closeInput(listing);

@@ -201,6 +201,7 @@ TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
                                 "  10:\tandn   %edx,%esi,%eax\n"
                                 "  15:\ttzcnt  %edi,%eax\n"
                                 "  19:\tvpaddd %ymm1,%ymm2,%ymm3\n"
+                                "  1d:\tvaddsd %xmm1,%xmm2,%xmm3\n"
                                 "Disassembly of section .text.cold:\n"
                                 "  20:\t(bad)\n"
                                 "0000000000000030 <last>:\n"
@@ -211,11 +212,14 @@ TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
     struct Expected {
         std::int64_t unknown, tzcnt, bmi1;
         std::string levelText, extensionsText;
+        std::int64_t instructions, vector, scalar;
+        VectorWidth width;
     };
     const Expected expected[] = {
-        {2, 1, 1, "v1", "base 1, BMI1 1, unknown 2"},
-        {0, 1, 2, "v3", "BMI1 2, AVX2 1"},
-        {1, 1, 1, "v1", "BMI1 1, unknown 1"},
+        {2, 1, 1, "at least v1", "base 1, BMI1 1, unknown 2", 4, 0, 0, VectorWidth::none},
+        {0, 1, 2, "v3 (AVX, AVX2, BMI1 only)", "BMI1 2, AVX 1, AVX2 1", 4, 1, 1,
+         VectorWidth::bits256},
+        {1, 1, 1, "at least v1", "BMI1 1, unknown 1", 2, 0, 0, VectorWidth::none},
     };
     for (std::size_t row = 0; row < 3; ++row) {
         const IsaCounts counts = functions.isaOf(row);
@@ -226,6 +230,11 @@ TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
         EXPECT_EQ(counts.levelText(), expected[row].levelText) << functions.rows()[row].name;
         EXPECT_EQ(counts.extensionsText(", ", " "), expected[row].extensionsText)
             << functions.rows()[row].name;
+        EXPECT_EQ(counts.vectors.instructions, expected[row].instructions)
+            << functions.rows()[row].name;
+        EXPECT_EQ(counts.vectors.vector, expected[row].vector) << functions.rows()[row].name;
+        EXPECT_EQ(counts.vectors.scalar, expected[row].scalar) << functions.rows()[row].name;
+        EXPECT_EQ(counts.vectors.width, expected[row].width) << functions.rows()[row].name;
     }
     // The section heading ended <bits>: its (bad) counts outside functions.
     EXPECT_EQ(functions.isaOutside().unknown, 1);

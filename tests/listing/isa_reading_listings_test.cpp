@@ -71,6 +71,11 @@ struct ListingCounts {
     std::set<std::string> unknown;
 };
 
+// "v3", the level alone, without the extensions it names.
+std::string levelOf(const IsaCounts& counts) {
+    return "v" + std::to_string(counts.level());
+}
+
 ListingCounts countListing(const std::string& text) {
     ListingCounts counts;
     IsaCounts* function = nullptr;
@@ -177,12 +182,12 @@ TEST(IsaListings, GiveEachKernelTheLevelItWasCompiledFor) {
         for (const std::vector<std::string>& options : listingOptions) {
             const ListingCounts counts = countListing(listing(options, object));
             const std::string where = "-march=" + k.march + ", objdump " + optionsText(options);
-            EXPECT_EQ(counts.all.levelText(), k.level) << where << ": "
-                                                       << counts.all.extensionsText(", ", " ");
+            EXPECT_EQ(levelOf(counts.all), k.level) << where << ": "
+                                                    << counts.all.extensionsText(", ", " ");
             EXPECT_TRUE(counts.unknown.empty()) << where;
             for (const std::string& name : k.functions) {
                 ASSERT_TRUE(counts.functions.contains(name)) << where << ": no function " << name;
-                EXPECT_EQ(counts.functions.at(name).levelText(), k.level)
+                EXPECT_EQ(levelOf(counts.functions.at(name)), k.level)
                     << where << ", " << name << ": "
                     << counts.functions.at(name).extensionsText(", ", " ");
             }
@@ -197,10 +202,10 @@ TEST(IsaListings, GiveEachKernelTheLevelItWasCompiledFor) {
     ASSERT_EQ(ar.exitStatus, 0) << ar.err;
     for (const std::vector<std::string>& options : listingOptions) {
         ListingCounts counts = countListing(listing(options, archive));
-        EXPECT_EQ(counts.all.levelText(), "v4") << optionsText(options);
+        EXPECT_EQ(levelOf(counts.all), "v4") << optionsText(options);
         for (const Kernel& k : kernels)
             for (const std::string& name : k.functions)
-                EXPECT_EQ(counts.functions[name].levelText(), k.level) << name;
+                EXPECT_EQ(levelOf(counts.functions[name]), k.level) << name;
     }
 }
 
@@ -233,16 +238,17 @@ TEST(IsaListings, OpsieveFunctionsReportsTheKernelsLevels) {
             std::istringstream cells(row);
             for (std::string cell; std::getline(cells, cell, '\t');)
                 fields.push_back(cell);
-            ASSERT_EQ(fields.size(), 8U) << row;
-            levels[fields[7]] = fields[5];
+            ASSERT_EQ(fields.size(), 11U) << row;
+            levels[fields[10]] = fields[5].substr(0, fields[5].find(' '));
         }
         for (const Kernel& k : kernels)
             for (const std::string& name : k.functions)
                 EXPECT_EQ(levels[name], k.level) << optionsText(options) << ": " << name;
         EXPECT_EQ(levels["(total)"], "v4") << optionsText(options);
         const ToolRun report = runTool(OPSIEVE_FUNCTIONS_PATH, {"--isa", text.path()});
-        EXPECT_TRUE(report.out.ends_with("The listing needs x86-64-v4; v4 is needed by 2 functions: "
-                                         "masked_add and masked_max.\n"))
+        EXPECT_NE(report.out.find("The listing needs x86-64-v4 (AVX512F, AVX512VL only); v4 is "
+                                  "needed by 2 functions: masked_add and masked_max.\n"),
+                  std::string::npos)
             << optionsText(options) << ":\n" << report.out;
     }
 }

@@ -71,6 +71,11 @@ TEST(ReadInstruction, TakesTheMnemonicColumnOfEveryLineShape) {
         {"  4010:\tdb e0                \tfneni(8087 only)", "fneni", "only)"},
         {"  4010:\t06                   \t(bad)", "(bad)", ""},
         {"  4010:\tf3 0f 1e fa          \tendbr64 # comment", "endbr64", "# comment"},
+        // objdump --disassembler-color: escape sequences around the words
+        {"  35:\t\x1b[33mvfmadd213ps \x1b[0m(\x1b[34m%rcx\x1b[0m),\x1b[34m%ymm1\x1b[0m", "vfmadd213ps",
+         "\x1b[0m(\x1b[34m%rcx\x1b[0m),\x1b[34m%ymm1\x1b[0m"},
+        {"  58:\t\x1b[33mvzeroupper\x1b[0m", "vzeroupper", "\x1b[0m"},
+        {"  58:\t\x1b[33mlock\x1b[0m \x1b[33mxadd   \x1b[0m%rcx,(%rdx)", "xadd", "\x1b[0m%rcx,(%rdx)"},
         // no instruction: continuation, relocation, headers, gaps, address alone
         {"  401029:\t00 00 00 ", ""},
         {"  401029:\t00 00 00", ""},
@@ -219,6 +224,22 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         {"vcvtpd2ps xmm1,YMMWORD PTR [rax", {"AVX"}},           // an unclosed [
         {"vcvtpd2ps ymm1,ZMMWORD PTR [rax", {"AVX512F"}},
         {"vbroadcastss ymm0,DWORD PTR [rax", {"AVX"}},
+        // the same with colours: their escape sequences are no operands
+        {"vpaddd \x1b[34m%zmm1\x1b[0m,\x1b[34m%zmm2\x1b[0m,\x1b[34m%zmm3\x1b[0m", {"AVX512F"}},
+        {"vpbroadcastd \x1b[0m\x1b[34meax\x1b[0m,\x1b[34mxmm17\x1b[0m", {"AVX512F", "AVX512VL"}},
+        {"vbroadcastss \x1b[0m\x1b[34mymm0\x1b[0m,\x1b[34mxmm1\x1b[0m", {"AVX2"}},
+        // what binutils 2.40 never prints: APX's prefixes, registers and
+        // promoted instructions; symbols and comments may name anything
+        {"{nf} add %r16,%r17", {"unknown"}},
+        {"{rex2} mov %rax,%rbx", {"unknown"}},
+        {"add    %r16,%rax", {"unknown"}},
+        {"addl   $0x1,%r31d", {"unknown"}},
+        {"mov    r20w,ax", {"unknown"}},
+        {"vpaddd %xmm1,%xmm2,%xmm3 # %r16", {"AVX"}},
+        {"{evex} add $0x1,%rax,%rbx", {"unknown"}},
+        {"call   401020 <r16@plt>", {"base"}},
+        {"mov    %r15,%rax", {"base"}},
+        {"mov    %r8d,%r9d", {"base"}},
         // a prefix alone, words objdump prints for bytes it cannot decode
         {"cs", {"base"}},
         {"rex.W", {"base"}},
@@ -233,6 +254,87 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
     };
     for (const NeedsCase& c : cases)
         EXPECT_EQ(needsOf("  4010:\t" + c.instruction), c.needs) << c.instruction;
+}
+
+// A report names an unknown instruction by the word that binutils 2.40
+// never prints, or else by its mnemonic.
+TEST(UnknownWord, NamesWhatTheTableDoesNotKnow) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"frobnicate %rax", "frobnicate"},
+        {"(bad)", "(bad)"},
+        {"{nf} add %r16,%r17", "{nf}"},
+        {"add    %r16,%rax", "%r16"},
+        {"addl   $0x1,%r31d", "%r31d"},
+        {"mov    rax,r20w", "r20w"},
+        {"{evex} add $0x1,%rax,%rbx", "{evex}"},
+    };
+    for (const auto& [instruction, word] : cases)
+        EXPECT_EQ(unknownWord(readInstruction("  4010:\t" + instruction, table())), word)
+            << instruction;
+}
+
+struct VectorCase {
+    std::string instruction;  // after "  4010:\t"
+    VectorUse use;
+    VectorWidth width;
+};
+
+// Packed, scalar or neither, and the width of a packed instruction: the
+// register copies and zeroing idioms that scalar code has too are no
+// vector work, in either syntax.
+TEST(IsaNeeds, TellPackedFromScalarAndReadTheWidth) {
+    using enum VectorUse;
+    using W = VectorWidth;
+    const std::vector<VectorCase> cases = {
+        {"mov    %rdi,%rax", none, W::none},
+        {"addps  %xmm1,%xmm0", packed, W::bits128},
+        {"addss  %xmm1,%xmm0", scalar, W::none},
+        {"vaddsd %xmm1,%xmm2,%xmm3", scalar, W::none},
+        {"vsqrtsd %xmm1,%xmm1,%xmm0", scalar, W::none},
+        {"vucomisd %xmm1,%xmm0", scalar, W::none},
+        {"cvtsi2sd %rax,%xmm0", scalar, W::none},
+        {"movq   %xmm0,%rax", scalar, W::none},
+        {"movd   %mm0,%eax", scalar, W::none},
+        {"paddd  %mm1,%mm0", packed, W::bits64},
+        {"vmovups (%rsi,%rax,1),%ymm1", packed, W::bits256},
+        {"vmovups %ymm1,(%rcx,%rax,1)", packed, W::bits256},
+        {"vmovups ymm1,YMMWORD PTR [rsi+rax*1]", packed, W::bits256},
+        {"vfmadd231ps %zmm1,%zmm2,%zmm3", packed, W::bits512},
+        {"vaddps (%rax){1to16},%zmm1,%zmm2", packed, W::bits512},
+        {"vpaddd %xmm1,%xmm2,%xmm3{%k1}{z}", packed, W::bits128},
+        {"vpaddd %ymm17,%ymm2,%ymm3", packed, W::bits256},
+        {"vbroadcastss %xmm0,%ymm2", packed, W::bits256},
+        {"vextractf128 $0x1,%ymm0,%xmm1", packed, W::bits256},
+        {"vcvtpd2ps (%rax),%ymm1", packed, W::bits512},  // AT&T: the 512-bit memory form
+        {"vcvtpd2psy (%rax),%xmm1", packed, W::bits256},
+        {"vcvtpd2ps %ymm2,%xmm1", packed, W::bits256},
+        {"vcvtpd2ps ymm1,ZMMWORD PTR [rax]", packed, W::bits512},
+        // copies from one vector register to another
+        {"movaps %xmm1,%xmm0", none, W::none},
+        {"vmovdqa64 %zmm1,%zmm0", none, W::none},
+        {"vmovaps ymm0,ymm1", none, W::none},
+        {"movq   %mm1,%mm0", none, W::none},
+        {"movaps (%rax),%xmm0", packed, W::bits128},                    // a load
+        {"vmovdqa64 %zmm1,%zmm0{%k1}", packed, W::bits512},             // a blend
+        {"vmovdqu8 \x1b[34m%zmm1\x1b[0m,\x1b[34m%zmm0\x1b[0m", none, W::none},  // in colour
+        // zeroing idioms: one register as both sources
+        {"pxor   %xmm0,%xmm0", none, W::none},
+        {"pxor   %xmm1,%xmm0", packed, W::bits128},
+        {"vpxor  %xmm1,%xmm1,%xmm0", none, W::none},
+        {"vpxor  %xmm1,%xmm0,%xmm0", packed, W::bits128},
+        {"vxorps xmm0,xmm1,xmm1", none, W::none},  // Intel: the sources come last
+        {"vxorps xmm0,xmm0,xmm1", packed, W::bits128},
+        {"vpcmpeqd %ymm2,%ymm2,%ymm2", none, W::none},
+        {"vpxord %zmm0,%zmm0,%zmm0", none, W::none},
+        {"pxor   (%rax),%xmm0", packed, W::bits128},
+    };
+    for (const VectorCase& c : cases) {
+        const IsaNeeds needs = isaNeeds(readInstruction("  4010:\t" + c.instruction, table()));
+        EXPECT_EQ(needs.vector, c.use) << c.instruction;
+        if (needs.vector == VectorUse::packed) {
+            EXPECT_EQ(needs.width, c.width) << c.instruction;
+        }
+    }
 }
 
 TEST(IsaNeeds, AreTheSameWithRawBytes) {
@@ -264,6 +366,8 @@ TEST(IsaNeeds, AreWhatTheOperandsGiveForEveryMnemonic) {
                 ASSERT_EQ(fast.extensions, plain.extensions) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.tzcnt, plain.tzcnt) << entry.mnemonic << " " << operands;
                 ASSERT_EQ(fast.known, plain.known) << entry.mnemonic;
+                ASSERT_EQ(fast.vector, plain.vector) << entry.mnemonic << " " << operands;
+                ASSERT_EQ(fast.width, plain.width) << entry.mnemonic << " " << operands;
             }
 }
 

@@ -146,38 +146,43 @@ TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
     // The census columns keep opsieve's rules: a raw byte such as ed is the
     // census's word, vfmadd231ps none.
     EXPECT_EQ(isaReportOf(levelsListing, OutputFormat::text),
-              "address           simd  total   share  level                 extensions"
-              "                            name\n"
-              "0000000000000040     0      3    0.0%  v3 + AES + PCLMULQDQ  AVX 2, AES 1, "
-              "PCLMULQDQ 1, unknown 1  crypto\n"
-              "0000000000000000     1      2   50.0%  v1                    base 1, SSE2 1"
-              "                        scalar\n"
-              "0000000000000010     1      2   50.0%  v2                    base 1, POPCNT 1"
-              "                      counts\n"
-              "0000000000000020     0      2    0.0%  v3                    AVX 1, AVX2 1, FMA 1"
-              "                  wide\n"
-              "0000000000000030     1      1  100.0%  v4                    AVX512F 1"
-              "                             masked\n"
-              "-                    0      0       -  v1                    "
-              "                                      (outside functions)\n"
-              "-                    3     10   30.0%  v4 + AES + PCLMULQDQ  AVX 3, base 2, SSE2 1, "
-              "POPCNT 1, AVX2 1, FMA 1, AVX512F 1, AES 1, PCLMULQDQ 1, unknown 1  (total)\n"
-              "The listing needs x86-64-v4 + AES + PCLMULQDQ; v4 is needed by 1 function: "
-              "masked.\n");
+              "address           simd  total   share  vector  width  level"
+              "                                     extensions                            name\n"
+              "0000000000000040     0      3    0.0%   66.7%    128  at least v3 (AVX only) + AES + "
+              "PCLMULQDQ  AVX 2, AES 1, PCLMULQDQ 1, unknown 1  crypto\n"
+              "0000000000000000     1      2   50.0%    0.0%      -  v1"
+              "                                        base 1, SSE2 1                        scalar\n"
+              "0000000000000010     1      2   50.0%    0.0%      -  v2 (POPCNT only)"
+              "                          base 1, POPCNT 1                      counts\n"
+              "0000000000000020     0      2    0.0%   66.7%    256  v3 (AVX, AVX2, FMA only)"
+              "                  AVX 1, AVX2 1, FMA 1                  wide\n"
+              "0000000000000030     1      1  100.0%  100.0%    512  v4 (AVX512F only)"
+              "                         AVX512F 1                             masked\n"
+              "-                    0      0       -       -      -  v1"
+              "                                                                              "
+              "(outside functions)\n"
+              "-                    3     10   30.0%   45.5%    512  at least v4 (AVX512F only) + "
+              "AES + PCLMULQDQ  AVX 3, base 2, SSE2 1, POPCNT 1, AVX2 1, FMA 1, AVX512F 1, AES 1, "
+              "PCLMULQDQ 1, unknown 1  (total)\n"
+              "The listing needs at least x86-64-v4 (AVX512F only) + AES + PCLMULQDQ; 1 of its 11 "
+              "instructions is unknown to the ISA table; v4 is needed by 1 function: masked.\n"
+              "3 of 5 functions use packed vectors: 1 up to 512 bits (masked), 1 up to 256 bits "
+              "(wide), 1 up to 128 bits (crypto).\n");
 }
 
 TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
     EXPECT_EQ(isaReportOf(levelsListing, OutputFormat::tsv),
-              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
-              "0000000000000040\t-\t0\t3\t0.0\tv3 + AES + PCLMULQDQ\tAVX:2,AES:1,PCLMULQDQ:1,"
-              "unknown:1\tcrypto\n"
-              "0000000000000000\t-\t1\t2\t50.0\tv1\tbase:1,SSE2:1\tscalar\n"
-              "0000000000000010\t-\t1\t2\t50.0\tv2\tbase:1,POPCNT:1\tcounts\n"
-              "0000000000000020\t-\t0\t2\t0.0\tv3\tAVX:1,AVX2:1,FMA:1\twide\n"
-              "0000000000000030\t-\t1\t1\t100.0\tv4\tAVX512F:1\tmasked\n"
-              "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
-              "-\t-\t3\t10\t30.0\tv4 + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,POPCNT:1,AVX2:1,FMA:1,"
-              "AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t(total)\n");
+              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
+              "0000000000000040\t-\t0\t3\t0.0\tat least v3 (AVX only) + AES + PCLMULQDQ\t"
+              "AVX:2,AES:1,PCLMULQDQ:1,unknown:1\t2\t0\t128\tcrypto\n"
+              "0000000000000000\t-\t1\t2\t50.0\tv1\tbase:1,SSE2:1\t0\t1\t-\tscalar\n"
+              "0000000000000010\t-\t1\t2\t50.0\tv2 (POPCNT only)\tbase:1,POPCNT:1\t0\t0\t-\tcounts\n"
+              "0000000000000020\t-\t0\t2\t0.0\tv3 (AVX, AVX2, FMA only)\tAVX:1,AVX2:1,FMA:1\t2\t0\t"
+              "256\twide\n"
+              "0000000000000030\t-\t1\t1\t100.0\tv4 (AVX512F only)\tAVX512F:1\t1\t0\t512\tmasked\n"
+              "-\t-\t0\t0\t-\tv1\t\t0\t0\t-\t(outside functions)\n"
+              "-\t-\t3\t10\t30.0\tat least v4 (AVX512F only) + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,"
+              "POPCNT:1,AVX2:1,FMA:1,AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t5\t1\t512\t(total)\n");
 }
 
 // tzcnt runs as bsf without BMI1: a function whose only BMI1 instruction it
@@ -189,18 +194,49 @@ TEST(FunctionReport, TotalKeepsTheLevelOfAFunctionWhoseOnlyBmi1InstructionIsTzcn
                           "0000000000000010 <f>:\n"
                           "  10:\tret\n",
                           OutputFormat::tsv),
-              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tname\n"
-              "0000000000000000\t-\t0\t2\t0.0\tv1\tbase:1,BMI1:1\tctz\n"
-              "0000000000000010\t-\t0\t1\t0.0\tv1\tbase:1\tf\n"
-              "-\t-\t0\t0\t-\tv1\t\t(outside functions)\n"
-              "-\t-\t0\t3\t0.0\tv1\tbase:2,BMI1:1\t(total)\n");
+              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
+              "0000000000000000\t-\t0\t2\t0.0\tv1\tbase:1,BMI1:1\t0\t0\t-\tctz\n"
+              "0000000000000010\t-\t0\t1\t0.0\tv1\tbase:1\t0\t0\t-\tf\n"
+              "-\t-\t0\t0\t-\tv1\t\t0\t0\t-\t(outside functions)\n"
+              "-\t-\t0\t3\t0.0\tv1\tbase:2,BMI1:1\t0\t0\t-\t(total)\n");
 }
 
-// The last line of a text report.
-std::string sentenceOf(const std::string& listing) {
+// A row whose extensions no single processor has is marked, the totals too.
+TEST(FunctionReport, MarksTheRowsThatNoSingleProcessorRuns) {
+    const std::string listing = "0000000000000000 <dispatch>:\n"
+                                "   0:\tvpaddd %zmm1,%zmm2,%zmm3\n"
+                                "   6:\tvpcmov %xmm1,%xmm2,%xmm3,%xmm4\n"
+                                "0000000000000010 <plain>:\n"
+                                "  10:\tret\n";
+    const std::string tsv = isaReportOf(listing, OutputFormat::tsv);
+    EXPECT_NE(tsv.find("\tv4 (AVX512F only) + XOP (no single processor)\tAVX512F:1,XOP:1\t"),
+              std::string::npos)
+        << tsv;
+    EXPECT_NE(tsv.find("\tv1\tbase:1\t0\t0\t-\tplain\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("(no single processor)\tbase:1,AVX512F:1,XOP:1\t2\t0\t512\t(total)\n"),
+              std::string::npos)
+        << tsv;
+    const SimdTable simdInstr = initSimdInstructions();
+    const IsaTable isa;
+    FunctionCensus functions(simdInstr, &isa);
+    for (BlockLines lines(listing); !lines.done();)
+        takeListingLine(lines.next().text, functions);
+    EXPECT_EQ(rowsWithoutSingleProcessor(functions), 1U);
+}
+
+// The line `fromEnd` lines before the last of a text report (0: the last).
+std::string lineOfReport(const std::string& listing, std::size_t fromEnd) {
     const std::string report = isaReportOf(listing, OutputFormat::text);
-    const std::size_t start = report.rfind('\n', report.size() - 2);
-    return report.substr(start + 1);
+    std::size_t end = report.size() - 1;
+    for (std::size_t i = 0; i < fromEnd; ++i)
+        end = report.rfind('\n', end - 1);
+    const std::size_t start = report.rfind('\n', end - 1);
+    return report.substr(start + 1, end - start);
+}
+
+// The sentence on the level, before the last one on vectors.
+std::string sentenceOf(const std::string& listing) {
+    return lineOfReport(listing, 1);
 }
 
 TEST(FunctionReport, SentenceNamesTheFunctionsOfTheListingsLevel) {
@@ -210,19 +246,50 @@ TEST(FunctionReport, SentenceNamesTheFunctionsOfTheListingsLevel) {
     for (int i = 0; i < 12; ++i)
         many += "0000000000000" + std::to_string(100 + i) + " <f" + std::to_string(i) + ">:\n" +
                 (i % 4 == 3 ? v1 : v3 + std::string(i < 2 ? v1 : ""));
-    EXPECT_EQ(sentenceOf(many), "The listing needs x86-64-v3; v3 is needed by 9 functions: f0, f1, "
-                                "f2, f4, f5, f6, f8, f9 and f10.\n");
+    EXPECT_EQ(sentenceOf(many), "The listing needs x86-64-v3 (AVX2 only); v3 is needed by 9 "
+                                "functions: f0, f1, f2, f4, f5, f6, f8, f9 and f10.\n");
     std::string more;
     for (int i = 0; i < 13; ++i)
         more += "00000000000001" + std::to_string(10 + i) + " <g" + std::to_string(i) + ">:\n" + v3;
-    EXPECT_EQ(sentenceOf(more), "The listing needs x86-64-v3; v3 is needed by 13 functions: g0, g1, "
-                                "g2, g3, g4, g5, g6, g7, g8, g9 and 3 more.\n");
+    EXPECT_EQ(sentenceOf(more), "The listing needs x86-64-v3 (AVX2 only); v3 is needed by 13 "
+                                "functions: g0, g1, g2, g3, g4, g5, g6, g7, g8, g9 and 3 more.\n");
     EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1),
               "The listing needs x86-64-v1, which every x86-64 processor runs.\n");
     EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n   0:\trdrand %rax\n"),
               "The listing needs x86-64-v1 + RDRAND.\n");
     EXPECT_EQ(sentenceOf("Disassembly of section .text:\n" + v3 + "0000000000000000 <f>:\n" + v1),
-              "The listing needs x86-64-v3; v3 is needed only by lines outside functions.\n");
+              "The listing needs x86-64-v3 (AVX2 only); v3 is needed only by lines outside "
+              "functions.\n");
     EXPECT_EQ(sentenceOf("0000000000000000 <tab\there>:\n" + v3),
-              "The listing needs x86-64-v3; v3 is needed by 1 function: \"tab\\there\".\n");
+              "The listing needs x86-64-v3 (AVX2 only); v3 is needed by 1 function: "
+              "\"tab\\there\".\n");
+    // Unknown instructions: never every processor's.
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1 + "   3:\t(bad)\n   4:\t(bad)\n"),
+              "The listing needs at least x86-64-v1; 2 of its 3 instructions are unknown to the "
+              "ISA table.\n");
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n   0:\tvpaddd %zmm1,%zmm2,%zmm3{%k1}\n"
+                         "   6:\tfrob   %zmm1,%zmm2\n"),
+              "The listing needs at least x86-64-v4 (AVX512F only); 1 of its 2 instructions is "
+              "unknown to the ISA table; v4 is needed by 1 function: f.\n");
+}
+
+// The sentence on vectors: the functions by their widest vector, widest
+// first, each width with its largest function.
+TEST(FunctionReport, SentenceCountsTheFunctionsThatUsePackedVectors) {
+    const std::string zmm = "   0:\tvpaddd %zmm1,%zmm2,%zmm3\n";
+    const std::string xmm = "   0:\tpaddd  %xmm1,%xmm0\n";
+    const std::string scalar = "   0:\taddsd  %xmm1,%xmm0\n   0:\tpxor   %xmm0,%xmm0\n";
+    const std::string listing = "0000000000000000 <small_xmm>:\n" + xmm +
+                                "0000000000000010 <big_xmm>:\n" + xmm + xmm + xmm +
+                                "0000000000000020 <wide>:\n" + zmm + xmm +
+                                "0000000000000030 <no_vectors>:\n" + scalar;
+    EXPECT_EQ(lineOfReport(listing, 0),
+              "3 of 4 functions use packed vectors: 1 up to 512 bits (wide), 2 up to 128 bits "
+              "(the largest big_xmm).\n");
+    EXPECT_EQ(lineOfReport("0000000000000000 <f>:\n" + scalar, 0),
+              "The function uses no packed vectors.\n");
+    EXPECT_EQ(lineOfReport("0000000000000000 <f>:\n" + scalar + "0000000000000010 <g>:\n", 0),
+              "None of the 2 functions uses packed vectors.\n");
+    EXPECT_EQ(lineOfReport("0000000000000000 <f>:\n" + xmm, 0),
+              "The function uses packed vectors up to 128 bits.\n");
 }
