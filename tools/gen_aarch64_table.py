@@ -31,6 +31,17 @@ LEVELS = (("armv8-a", "V8"), ("armv8.1-a", "V8_1"), ("armv8.2-a", "V8_2"),
           ("armv8.6-a", "V8_6"), ("armv8.7-a", "V8_7"), ("armv8.8-a", "V8_8"),
           ("armv9-a", "V9"), ("armv9.1-a", "V9_1"), ("armv9.2-a", "V9_2"),
           ("armv9.3-a", "V9_3"))
+# The architecture version each of these features presupposes by Arm's
+# rules, where binutils gives the instructions none: FEAT_SVE, FEAT_FP16,
+# FEAT_BF16, FEAT_LRCPC and FEAT_FCMA may be implemented from Armv8.2-A on
+# (Arm Architecture Reference Manual, the list of features by version), so
+# code that uses one needs armv8.2-a at least. The features that build on
+# them (SVE2, SME, F32MM, F64MM) bring it with them through what the
+# assembler presupposes, and go no higher: SVE2 is optional in Armv9-A and
+# gcc takes -march=armv8.2-a+sve2, so armv9-a would read above what such
+# code was compiled for.
+PRESUPPOSED_VERSIONS = {"SVE": "V8_2", "F16": "V8_2", "BFLOAT16": "V8_2", "RCPC": "V8_2",
+                        "COMPNUM": "V8_2"}
 # The names a report prints, where Arm's differ from the assembler's option.
 DISPLAY = {"fp": "FP", "simd": "AdvSIMD", "fp16": "FP16", "fp16fml": "FP16FML",
            "dotprod": "DotProd", "i8mm": "I8MM", "bf16": "BF16", "rcpc": "RCpc",
@@ -271,7 +282,14 @@ def main():
         if by_bit[b] in VERSION_FEATURES:
             spelling = by_bit[b].lower().replace("_", ".")
         features.append((DISPLAY.get(spelling, spelling.upper()), spelling))
-    entries = {name: {k: own(arch_table_writer.lowest(ms, rank, lambda m: closure(m, pairs)))
+    def with_version(mask):
+        implied = closure(mask, pairs)
+        for feature, version in PRESUPPOSED_VERSIONS.items():
+            if implied & bits[feature]:
+                mask |= bits[version]
+        return mask
+    entries = {name: {k: own(with_version(arch_table_writer.lowest(ms, rank,
+                                                                   lambda m: closure(m, pairs))))
                       for k, ms in forms.items()}
                for name, forms in used.items()}
     arch_table_writer.write(

@@ -218,8 +218,8 @@ struct Compilation {
 const std::vector<Compilation> compilations = {
     {targets[0], "-march=armv8-a", "armv8-a", {}, "armv8-a"},
     {targets[0], "-march=armv8.2-a+dotprod", "armv8.2-a", {"dotprod"}, "armv8.2-a + dotprod"},
-    {targets[0], "-march=armv8.2-a+sve", "armv8.2-a", {"sve"}, "armv8-a + sve"},
-    {targets[0], "-march=armv9-a", "armv9-a", {}, "armv8-a + sve + sve2"},
+    {targets[0], "-march=armv8.2-a+sve", "armv8.2-a", {"sve"}, "armv8.2-a + sve"},
+    {targets[0], "-march=armv9-a", "armv9-a", {}, "armv8.2-a + sve + sve2"},
     {targets[1], "-mcpu=power8", "ISA 2.07 (POWER8)", {}, "ISA 2.07 (POWER8)"},
     {targets[1], "-mcpu=power9", "ISA 3.0 (POWER9)", {}, "ISA 3.0 (POWER9)"},
     {targets[1], "-mcpu=power10", "ISA 3.1 (POWER10)", {"MMA"}, "ISA 3.1 (POWER10)"},

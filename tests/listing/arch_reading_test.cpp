@@ -177,3 +177,25 @@ TEST(ArchReading, NamesTheLowestLevelAndTheFeaturesBeyondIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arm's architecture lets SVE, FP16, BF16, RCpc and the complex-number
+// instructions be built from Armv8.2-A on, where binutils names no version:
+// code that uses one reads armv8.2-a at least, the features built on SVE too.
+TEST(ArchReading, ReadsTheFeaturesOfArmv82AtArmv82) {
+    const ArchReading reading(Architecture::aarch64);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  10:\ta540a020 \tld1w\t{z0.s}, p0/z, [x1, x0, lsl #2]", "armv8.2-a + sve"},
+        {"  14:\t65a00c20 \tfmla\tz0.s, p3/m, z1.s, z2.s", "armv8.2-a + sve"},
+        {"  18:\t4543d441 \turhadd\tz1.b, p5/m, z1.b, z2.b", "armv8.2-a + sve2"},
+        {"  20:\tb8bfc020 \tldapr\tw0, [x1]", "armv8.2-a + rcpc"},
+    };
+    for (const auto& [line, level] : cases) {
+        const ArchInstruction i = reading.read(line);
+        EXPECT_EQ(static_cast<int>(i.kind), static_cast<int>(LineKind::instruction)) << line;
+        EXPECT_EQ(reading.levelText(i.features), level) << line;
+    }
+}
+
+}  // namespace
