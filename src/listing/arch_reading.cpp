@@ -31,10 +31,6 @@ bool isRawBytesAlone(std::string_view text) {
     return pos != 0 && pos == text.size();
 }
 
-bool isData(std::string_view mnemonic) {
-    return mnemonic.starts_with('.') || mnemonic == "(bad)";
-}
-
 const ArchTable* tableOf(Architecture architecture) {
     switch (architecture) {
     case Architecture::aarch64: return &aarch64Table;
@@ -45,6 +41,10 @@ const ArchTable* tableOf(Architecture architecture) {
 }
 
 }  // namespace
+
+bool isDataWord(std::string_view mnemonic) {
+    return mnemonic.starts_with('.') || mnemonic == "(bad)";
+}
 
 std::size_t archInstructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
@@ -87,13 +87,13 @@ ArchInstruction ArchReading::read(std::string_view line) const {
         return instruction;
     instruction.mnemonic = mnemonic;
     instruction.operands = line.substr(skipBlanks(line, end));
-    if (isData(mnemonic)) {
-        instruction.kind = LineKind::data;
+    if (isDataWord(mnemonic)) {
+        instruction.kind = ArchLineKind::data;
         return instruction;
     }
     const ArchEntry* entry = table_ != nullptr ? find(mnemonic) : nullptr;
     if (entry == nullptr) {
-        instruction.kind = LineKind::unknown;
+        instruction.kind = ArchLineKind::unknown;
         return instruction;
     }
     OperandReading operands;
@@ -113,23 +113,25 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     // instruction on general registers alone, cntw x0).
     for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
         needs = entry->needs[k];
-    instruction.kind = LineKind::instruction;
+    instruction.kind = ArchLineKind::instruction;
     instruction.features = needs;
     instruction.vector = operands.vector;
     instruction.width = operands.width;
     return instruction;
 }
 
+std::size_t ArchReading::levelOf(FeatureMask used) const {
+    const FeatureMask levelBits = used & table_->levelFeatures;
+    for (std::size_t l = 0; l < table_->levels.size(); ++l)
+        if ((table_->levels[l].includes & levelBits) == levelBits)
+            return l;
+    return table_->levels.size() - 1;
+}
+
 std::string ArchReading::levelText(FeatureMask used) const {
     if (table_ == nullptr)
         return "";
-    const FeatureMask levelBits = used & table_->levelFeatures;
-    const ArchLevel* level = &table_->levels.back();
-    for (const ArchLevel& l : table_->levels)
-        if ((l.includes & levelBits) == levelBits) {
-            level = &l;
-            break;
-        }
+    const ArchLevel* level = &table_->levels[levelOf(used)];
     std::string text(level->name);
     const FeatureMask extras = used & ~level->includes & ~table_->levelFeatures & ~baseFeature;
     for (std::size_t bit = 0; bit < table_->features.size(); ++bit)

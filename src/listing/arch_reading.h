@@ -22,16 +22,20 @@
 // What a line holds. `data` is what objdump prints for bytes it does not
 // decode as an instruction (.inst, .word, .long, .short, .byte, .quad,
 // (bad)); `unknown` an instruction whose mnemonic the table lacks.
-enum class LineKind : std::uint8_t { none, instruction, unknown, data };
+enum class ArchLineKind : std::uint8_t { none, instruction, unknown, data };
 
 struct ArchInstruction {
-    LineKind kind = LineKind::none;
+    ArchLineKind kind = ArchLineKind::none;
     std::string_view mnemonic;
     std::string_view operands;  // the rest of the line, comment included
     FeatureMask features = 0;   // of an instruction; 0 otherwise
     VectorUse vector = VectorUse::none;
     VectorWidth width = VectorWidth::none;  // of a packed instruction; none otherwise
 };
+
+// .inst, .word, .long, .byte, (bad) and the like: what objdump prints for
+// bytes it does not decode as an instruction, on every architecture.
+bool isDataWord(std::string_view mnemonic);
 
 // Where the instruction of such a line starts (after blanks, the address,
 // its colon, white space and the raw bytes, if any), or npos for a line that
@@ -69,6 +73,9 @@ public:
     // The lowest level whose processors run code that needs `used`, and the
     // features beyond it: "armv8.2-a + sve", "ISA 3.1 (POWER10) + MMA", "z14".
     std::string levelText(FeatureMask used) const;
+    // The place in the table's levels of the level that levelText names,
+    // from 0, the lowest.
+    std::size_t levelOf(FeatureMask used) const;
 
     // The table, or nullptr where the architecture has none.
     const ArchTable* table() const { return table_; }

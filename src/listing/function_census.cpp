@@ -13,8 +13,12 @@ void FunctionCensus::instructionLine(std::string_view line, std::string_view ins
     if (!rawBytes_)
         rawBytes_ = ::showsRawBytes(line);
     countMnemonic(instr, *simdInstr_, *current_);
-    if (isa_ != nullptr)
+    if (isa_ == nullptr)
+        return;
+    if (architecture_ == Architecture::x86_64)
         readIsa(line);
+    else if (architecture_ != Architecture::other)
+        readArchIsa(line);
 }
 
 void FunctionCensus::takeHeader(std::string_view line) {
@@ -36,8 +40,11 @@ void FunctionCensus::takeHeader(std::string_view line) {
         }
     } else if (isSectionHeading(line)) {
         endFunction();
-    } else if (std::optional<std::string_view> name = fileHeaderName(line)) {
-        members_.emplace_back(*name);
+    } else if (std::optional<FileHeader> file = fileHeader(line)) {
+        members_.emplace_back(file->name);
+        memberFormats_.emplace_back(file->format);
+        architecture_ = architectureOfFormat(file->format);
+        memberArchitectures_.push_back(architecture_);
         endFunction();
     }
 }
@@ -49,33 +56,47 @@ void FunctionCensus::keepFunctionIsa() {
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (functionIsa_.perExtension[i] > 0)
             isaCells_.push_back(
-                {extension, static_cast<Extension>(i), functionIsa_.perExtension[i]});
+                {extension, static_cast<std::uint8_t>(i), functionIsa_.perExtension[i]});
+    for (std::size_t bit = 0; bit < functionIsa_.perFeature.size(); ++bit)
+        if (functionIsa_.perFeature[bit] > 0)
+            isaCells_.push_back(
+                {feature, static_cast<std::uint8_t>(bit), functionIsa_.perFeature[bit]});
     const VectorCounts& vectors = functionIsa_.vectors;
     for (const auto& [counts, count] : {std::pair{unknownInstructions, functionIsa_.unknown},
+                                        {data, functionIsa_.data},
                                         {tzcnt, functionIsa_.tzcnt},
                                         {instructions, vectors.instructions},
                                         {vector, vectors.vector},
                                         {scalar, vectors.scalar},
                                         {width, static_cast<std::int64_t>(vectors.width)}})
         if (count > 0)
-            isaCells_.push_back({counts, Extension::none, count});
+            isaCells_.push_back({counts, 0, count});
     functionIsa_ = {};
     functionIsaPending_ = false;
 }
 
 IsaCounts FunctionCensus::isaOf(std::size_t row) const {
-    if (functionIsaPending_ && row + 1 == rows_.size())
-        return functionIsa_;
     IsaCounts counts;
+    if (functionIsaPending_ && row + 1 == rows_.size())
+        counts = functionIsa_;
+    counts.architecture = architectureOf(rows_.at(row));
+    if (functionIsaPending_ && row + 1 == rows_.size())
+        return counts;
     const std::size_t end = row + 1 < isaStart_.size() ? isaStart_[row + 1] : isaCells_.size();
     for (std::size_t c = isaStart_.at(row); c < end; ++c) {
         const IsaCell& cell = isaCells_[c];
         switch (cell.counts) {
         case IsaCell::Counts::extension:
-            counts.perExtension[indexOf(cell.extension)] = cell.count;
+            counts.perExtension[cell.which] = cell.count;
+            break;
+        case IsaCell::Counts::feature:
+            counts.perFeature[cell.which] = cell.count;
             break;
         case IsaCell::Counts::unknownInstructions:
             counts.unknown = cell.count;
+            break;
+        case IsaCell::Counts::data:
+            counts.data = cell.count;
             break;
         case IsaCell::Counts::tzcnt:
             counts.tzcnt = cell.count;
@@ -97,19 +118,84 @@ IsaCounts FunctionCensus::isaOf(std::size_t row) const {
     return counts;
 }
 
+Architecture FunctionCensus::architectureOf(const FunctionRow& row) const {
+    return row.member == FunctionRow::noMember ? headerlessArchitecture()
+                                               : memberArchitectures_[row.member];
+}
+
+Architecture FunctionCensus::headerlessLikely() const {
+    const auto& known = headerless_.knownElsewhere;
+    return static_cast<Architecture>(std::ranges::max_element(known) - known.begin());
+}
+
+std::int64_t FunctionCensus::headerlessKnownElsewhere() const {
+    return std::ranges::max(headerless_.knownElsewhere);
+}
+
+Architecture FunctionCensus::headerlessArchitecture() const {
+    const bool mostlyUnknown = 2 * headerless_.unknown > headerless_.instructions;
+    const bool knownElsewhere = 2 * headerlessKnownElsewhere() > headerless_.unknown;
+    return mostlyUnknown && knownElsewhere ? Architecture::other : Architecture::x86_64;
+}
+
+bool FunctionCensus::readAnyArchitecture() const {
+    return memberLinesRead_ > 0 ||
+           (headerless_.instructions > 0 && headerlessArchitecture() == Architecture::x86_64);
+}
+
 void FunctionCensus::readIsa(std::string_view line) {
     const InstructionText instruction = readInstruction(line, *isa_);
     if (instruction.mnemonic.empty())
         return;
     const IsaNeeds needs = isaNeeds(instruction);
-    currentIsa_->add(needs);
-    const std::string_view word = unknownWord(instruction);
-    if (needs.known || unknownSeen_.contains(word))
-        return;
-    if (unknownList_.size() == maxUnknownListed) {
-        moreUnknown_ = true;
+    currentIsa_->architecture = Architecture::x86_64;
+    if (!needs.known && isDataWord(instruction.mnemonic)) {
+        ++currentIsa_->data;
         return;
     }
-    unknownSeen_.emplace(word);
-    unknownList_.emplace_back(word);
+    currentIsa_->add(needs);
+    if (members_.empty())
+        noteHeaderless(line, needs.known);
+    else
+        ++memberLinesRead_;
+    if (!needs.known)
+        noteUnknown(Architecture::x86_64, unknownWord(instruction));
+}
+
+// The x86-64 table's unknown instructions before any file header are looked
+// up in the other tables: an aarch64 listing without its header is no x86-64
+// code.
+void FunctionCensus::noteHeaderless(std::string_view line, bool known) {
+    ++headerless_.instructions;
+    if (known)
+        return;
+    ++headerless_.unknown;
+    for (Architecture a : {Architecture::aarch64, Architecture::power, Architecture::s390x})
+        if (archReadings_[index(a)].read(line).kind == ArchLineKind::instruction)
+            ++headerless_.knownElsewhere[index(a)];
+}
+
+void FunctionCensus::readArchIsa(std::string_view line) {
+    const ArchInstruction instruction = archReadings_[index(architecture_)].read(line);
+    if (instruction.kind == ArchLineKind::none)
+        return;
+    if (!currentIsa_->empty() && currentIsa_->architecture != architecture_)
+        currentIsa_->mixed = true;
+    currentIsa_->architecture = architecture_;
+    currentIsa_->add(instruction);
+    ++memberLinesRead_;
+    if (instruction.kind == ArchLineKind::unknown)
+        noteUnknown(architecture_, instruction.mnemonic);
+}
+
+void FunctionCensus::noteUnknown(Architecture architecture, std::string_view word) {
+    UnknownWords& words = unknown_[index(architecture)];
+    if (words.seen.contains(word))
+        return;
+    if (words.list.size() == maxUnknownListed) {
+        words.more = true;
+        return;
+    }
+    words.seen.emplace(word);
+    words.list.emplace_back(word);
 }

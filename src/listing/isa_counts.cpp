@@ -1,6 +1,7 @@
 #include "isa_counts.h"
 
 #include <algorithm>
+#include <bit>
 #include <ranges>
 #include <utility>
 #include <vector>
@@ -38,10 +39,32 @@ void IsaCounts::add(const IsaNeeds& needs) {
         ++perExtension[indexOf(e)];
 }
 
+void IsaCounts::add(const ArchInstruction& instruction) {
+    if (instruction.kind == ArchLineKind::data) {
+        ++data;
+        return;
+    }
+    vectors.add(instruction.vector, instruction.width);
+    if (instruction.kind != ArchLineKind::instruction) {
+        ++unknown;
+        return;
+    }
+    for (FeatureMask bits = instruction.features; bits != 0; bits &= bits - 1)
+        ++perFeature[static_cast<std::size_t>(std::countr_zero(bits))];
+}
+
 void IsaCounts::add(const IsaCounts& other) {
+    if (other.empty())
+        return;
+    if (empty())
+        architecture = other.architecture;
+    mixed |= other.mixed || other.architecture != architecture;
     for (std::size_t i = 0; i < extensionCount; ++i)
         perExtension[i] += other.perExtension[i];
+    for (std::size_t i = 0; i < perFeature.size(); ++i)
+        perFeature[i] += other.perFeature[i];
     unknown += other.unknown;
+    data += other.data;
     tzcnt += other.tzcnt;
     vectors.add(other.vectors);
 }
@@ -57,7 +80,17 @@ std::int64_t needing(const IsaCounts& counts, std::size_t i) {
 
 }  // namespace
 
+FeatureMask IsaCounts::features() const {
+    FeatureMask mask = 0;
+    for (std::size_t bit = 0; bit < perFeature.size(); ++bit)
+        if (perFeature[bit] > 0)
+            mask |= FeatureMask{1} << bit;
+    return mask;
+}
+
 int IsaCounts::level() const {
+    if (architecture != Architecture::x86_64)
+        return hasLevel() ? static_cast<int>(ArchReading(architecture).levelOf(features())) + 1 : 1;
     int level = 1;
     for (std::size_t i = 1; i < extensionCount; ++i)
         if (needing(*this, i) > 0)
@@ -65,11 +98,29 @@ int IsaCounts::level() const {
     return level;
 }
 
+std::string IsaCounts::levelName() const {
+    if (architecture == Architecture::x86_64)
+        return "v" + std::to_string(level());
+    if (!hasLevel())
+        return "-";
+    const ArchReading reading(architecture);
+    return std::string(reading.table()->levels[reading.levelOf(features())].name);
+}
+
+bool IsaCounts::runsEverywhere() const {
+    return hasLevel() && unknown == 0 && level() == 1 &&
+           levelText() == (architecture == Architecture::x86_64 ? "v1" : levelName());
+}
+
 std::string IsaCounts::levelText(bool named) const {
-    const int vLevel = level();
+    if (!hasLevel())
+        return "-";
     std::string text = unknown > 0 ? "at least " : "";
+    if (architecture != Architecture::x86_64)
+        return text + ArchReading(architecture).levelText(features());
+    const int vLevel = level();
     if (named)
-        text.append(architecture).push_back('-');
+        text.append(architectureName(architecture)).push_back('-');
     text += "v" + std::to_string(vLevel);
     // v1 is every x86-64 processor's: a part of it says nothing.
     const std::span<const Extension> added =
@@ -93,6 +144,8 @@ std::string IsaCounts::levelText(bool named) const {
 
 bool IsaCounts::noSingleProcessor() const {
     using enum Extension;
+    if (architecture != Architecture::x86_64 || mixed)
+        return false;
     const bool avx512 =
         std::ranges::any_of(std::views::iota(std::size_t(1), extensionCount), [&](std::size_t i) {
             return perExtension[i] > 0 &&
@@ -105,12 +158,21 @@ bool IsaCounts::noSingleProcessor() const {
 }
 
 std::string IsaCounts::extensionsText(std::string_view separator, std::string_view between) const {
+    if (!hasLevel())
+        return "-";
+    const bool x86 = architecture == Architecture::x86_64;
+    const ArchTable* table = x86 ? nullptr : ArchReading(architecture).table();
+    const std::span<const std::int64_t> counts =
+        x86 ? std::span<const std::int64_t>(perExtension) : std::span<const std::int64_t>(perFeature);
+    auto name = [&](std::size_t i) {
+        return x86 ? extensionName(static_cast<Extension>(i)) : table->features[i].name;
+    };
     std::vector<std::size_t> present;
-    for (std::size_t i = 1; i < extensionCount; ++i)
-        if (perExtension[i] > 0)
+    for (std::size_t i = x86 ? 1 : 0; i < (x86 ? extensionCount : table->features.size()); ++i)
+        if (counts[i] > 0 && (x86 || ((table->levelFeatures >> i) & 1U) == 0))
             present.push_back(i);
-    std::ranges::stable_sort(
-        present, [&](std::size_t a, std::size_t b) { return perExtension[a] > perExtension[b]; });
+    std::ranges::stable_sort(present,
+                             [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
     std::string text;
     auto item = [&](std::string_view name, std::int64_t count) {
         if (!text.empty())
@@ -120,8 +182,10 @@ std::string IsaCounts::extensionsText(std::string_view separator, std::string_vi
         text += std::to_string(count);
     };
     for (std::size_t i : present)
-        item(extensionName(static_cast<Extension>(i)), perExtension[i]);
+        item(name(i), counts[i]);
     if (unknown > 0)
         item("unknown", unknown);
+    if (data > 0)
+        item("data", data);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 struct Fields {
     std::string address, member, simd, total, share;
     // with --isa only; the text form shows the vector share, the TSV the counts
-    std::string vectorShare, width, level, extensions, vector, scalar;
+    std::string vectorShare, width, architecture, level, extensions, vector, scalar;
     std::string name;
 };
 
@@ -34,17 +35,45 @@ Fields fieldsOf(std::string_view address, std::string_view member, const Census&
 // The mark of a row whose extensions no single processor has.
 constexpr std::string_view noSingleProcessorMark = " (no single processor)";
 
-void setIsaFields(Fields& fields, const IsaCounts& counts, OutputFormat format) {
+// `architecture`: as the row names it.
+void setIsaFields(Fields& fields, const IsaCounts& counts, std::string_view architecture,
+                  OutputFormat format) {
     const VectorCounts& vectors = counts.vectors;
-    fields.vectorShare = percentText(vectors.vector, vectors.instructions);
-    fields.width = vectorWidthText(vectors.width);
+    fields.architecture = architecture;
     fields.level = counts.levelText();
     if (counts.noSingleProcessor())
         fields.level += noSingleProcessorMark;
     fields.extensions = format == OutputFormat::tsv ? counts.extensionsText(",", ":")
                                                     : counts.extensionsText(", ", " ");
-    fields.vector = std::to_string(vectors.vector);
-    fields.scalar = std::to_string(vectors.scalar);
+    // An architecture without a table is not read at all: its vectors are
+    // not known to be none.
+    const bool read = counts.mixed || counts.hasLevel();
+    fields.vectorShare = read ? percentText(vectors.vector, vectors.instructions) : "-";
+    fields.width = read ? vectorWidthText(vectors.width) : "-";
+    fields.vector = read ? std::to_string(vectors.vector) : "-";
+    fields.scalar = read ? std::to_string(vectors.scalar) : "-";
+}
+
+// The architecture of a row as the report names it: "x86-64", "aarch64";
+// for a member of an architecture without a table its object format
+// ("elf64-littleriscv"); "-" for lines before any file header that are not
+// x86-64's.
+std::string rowArchitecture(const FunctionCensus& functions, const FunctionRow& row) {
+    const Architecture architecture = functions.architectureOf(row);
+    if (architecture != Architecture::other)
+        return std::string(architectureName(architecture));
+    return row.member == FunctionRow::noMember ? "-" : functions.memberFormats()[row.member];
+}
+
+// The architecture of the summary rows: that of their counts, or, where
+// they count nothing, the listing's if it has one alone.
+std::string summaryArchitecture(const IsaCounts& counts, const std::vector<Fields>& rows) {
+    if (!counts.empty())
+        return counts.mixed ? "-" : std::string(architectureName(counts.architecture));
+    const bool one = !rows.empty() && std::ranges::all_of(rows, [&](const Fields& r) {
+        return r.architecture == rows.front().architecture;
+    });
+    return one ? rows.front().architecture : "-";
 }
 
 // A hexadecimal address by value: its digits without leading zeros, which
@@ -72,6 +101,18 @@ std::vector<std::size_t> reportOrder(const std::vector<FunctionRow>& rows) {
     return order;
 }
 
+// Counts of nothing read as those of the listing's architecture where it
+// has one alone (its lowest level: "v1", "armv8-a"), and have no level
+// where it has more.
+void givenListingArchitecture(IsaCounts& counts, const FunctionCensus& functions) {
+    if (!counts.empty() || functions.rows().empty())
+        return;
+    counts.architecture = functions.architectureOf(functions.rows().front());
+    counts.mixed = std::ranges::any_of(functions.rows(), [&](const FunctionRow& row) {
+        return functions.architectureOf(row) != counts.architecture;
+    });
+}
+
 // The rows in the report's order (`order`, from reportOrder), the lines
 // outside functions and the totals last; `allIsa` becomes the listing's ISA
 // counts.
@@ -96,29 +137,34 @@ std::vector<Fields> reportRows(const FunctionCensus& functions,
         all.total += row.census.total;
         if (isa) {
             const IsaCounts counts = functions.isaOf(i);
-            setIsaFields(report.back(), counts, format);
+            setIsaFields(report.back(), counts, rowArchitecture(functions, row), format);
             allIsa.add(counts);
         }
     }
+    IsaCounts outside = functions.isaOutside();
+    const std::string outsideArchitecture = summaryArchitecture(outside, report);
+    const std::string allArchitecture = summaryArchitecture(allIsa, report);
+    givenListingArchitecture(outside, functions);
+    givenListingArchitecture(allIsa, functions);
     report.push_back(fieldsOf("-", "-", functions.outside(), "(outside functions)"));
     if (isa)
-        setIsaFields(report.back(), functions.isaOutside(), format);
+        setIsaFields(report.back(), outside, outsideArchitecture, format);
     report.push_back(fieldsOf("-", "-", all, "(total)"));
     if (isa)
-        setIsaFields(report.back(), allIsa, format);
+        setIsaFields(report.back(), allIsa, allArchitecture, format);
     return report;
 }
 
 std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
-    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar"
-                            "\twidth\tname\n"
+    std::string out = isa ? "address\tmember\tsimd\ttotal\tshare\tarchitecture\tlevel\textensions"
+                            "\tvector\tscalar\twidth\tname\n"
                           : "address\tmember\tsimd\ttotal\tshare\tname\n";
     for (const Fields& row : rows) {
         for (const std::string& field : {row.address, row.member, row.simd, row.total, row.share})
             out.append(field).push_back('\t');
         if (isa)
             for (const std::string& field :
-                 {row.level, row.extensions, row.vector, row.scalar, row.width})
+                 {row.architecture, row.level, row.extensions, row.vector, row.scalar, row.width})
                 out.append(field).push_back('\t');
         out.append(row.name).push_back('\n');
     }
@@ -134,7 +180,10 @@ void appendPadded(std::string& out, std::string_view field, std::size_t width, b
     out.append("  ");
 }
 
-std::string textReport(const std::vector<Fields>& rows, bool withMember, bool isa) {
+// `withArchitecture`: the column of each row's architecture, for a listing
+// of two or more.
+std::string textReport(const std::vector<Fields>& rows, bool withMember, bool isa,
+                       bool withArchitecture) {
     // The heading, and the per cent sign wherever there is a share.
     Fields heading = fieldsOf("address", "member", {}, "name");
     heading.simd = "simd";
@@ -142,6 +191,7 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
     heading.share = "share";
     heading.vectorShare = "vector";
     heading.width = "width";
+    heading.architecture = "architecture";
     heading.level = "level";
     heading.extensions = "extensions";
     std::vector<Fields> lines;
@@ -153,20 +203,23 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
             if (*share != "-" && !share->empty())
                 *share += '%';
     }
-    enum Column { address, member, simd, total, share, vectorShare, width, level, extensions };
-    std::array<std::size_t, 9> widths{};
+    enum Column {
+        address, member, simd, total, share, vectorShare, width, architecture, level, extensions
+    };
+    std::array<std::size_t, 10> widths{};
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const Fields& line = lines[l];
         // The ISA texts of the last two rows, the lines outside functions
         // and the totals, are the longest: they do not widen their columns.
         const bool summary = l + 2 >= lines.size();
-        const std::array<std::size_t, 9> sizes = {line.address.size(),
+        const std::array<std::size_t, 10> sizes = {line.address.size(),
                                                   line.member.size(),
                                                   line.simd.size(),
                                                   line.total.size(),
                                                   line.share.size(),
                                                   line.vectorShare.size(),
                                                   line.width.size(),
+                                                  line.architecture.size(),
                                                   summary ? 0 : line.level.size(),
                                                   summary ? 0 : line.extensions.size()};
         for (std::size_t c = 0; c < widths.size(); ++c)
@@ -183,6 +236,8 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
         if (isa) {
             appendPadded(out, line.vectorShare, widths[vectorShare], true);
             appendPadded(out, line.width, widths[width], true);
+            if (withArchitecture)
+                appendPadded(out, line.architecture, widths[architecture], false);
             appendPadded(out, line.level, widths[level], false);
             appendPadded(out, line.extensions, widths[extensions], false);
         }
@@ -209,21 +264,27 @@ std::string functionCount(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " function" : " functions");
 }
 
-// The closing sentence of the text form on the level: the level the listing
-// needs, the share of unknown instructions, which may need more, and the
-// functions that need that level, in the report's order.
+// The closing sentence of the text form on the level of one architecture's
+// code, `all` the counts of its rows and lines: the level it needs, the
+// share of unknown instructions, which may need more, its data, and the
+// functions that need that level, in the report's order. `subject`: "The
+// listing", or "The listing's aarch64 code" beside others.
 std::string levelSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
-                          const IsaCounts& all) {
+                          const IsaCounts& all, const std::string& subject) {
     const int level = all.level();
-    std::string sentence = "The listing needs " + all.levelText(true);
+    std::string sentence = subject + " needs " + all.levelText(true);
     if (all.unknown > 0)
         sentence += "; " + std::to_string(all.unknown) + " of its " +
                     std::to_string(all.vectors.instructions) +
                     (all.unknown == 1 ? " instructions is" : " instructions are") +
                     " unknown to the ISA table";
-    else if (all.levelText() == "v1")
-        return sentence + ", which every " + std::string(IsaCounts::architecture) +
-               " processor runs.\n";
+    else if (all.runsEverywhere())
+        sentence += ", which every " + std::string(architectureName(all.architecture)) +
+                    " processor runs";
+    if (all.data > 0)
+        sentence += "; " + std::to_string(all.data) +
+                    (all.data == 1 ? " line is data" : " lines are data") +
+                    " that objdump does not decode as instructions";
     if (level == 1)
         return sentence + ".\n";
     constexpr std::size_t listed = 10;
@@ -232,18 +293,60 @@ std::string levelSentence(const FunctionCensus& functions, const std::vector<std
     std::vector<std::string> quoted;
     quoted.reserve(listed);
     for (std::size_t i : order) {
-        if (functions.isaOf(i).level() != level)
+        if (functions.architectureOf(functions.rows()[i]) != all.architecture ||
+            functions.isaOf(i).level() != level)
             continue;
         if (++needing <= listed) {
             quoted.push_back(shownName(functions.rows()[i].name));
             names.push_back(quoted.back());
         }
     }
-    const std::string v = "v" + std::to_string(level);
+    const std::string v = all.levelName();
     if (needing == 0)
         return sentence + "; " + v + " is needed only by lines outside functions.\n";
     return sentence + "; " + v + " is needed by " + functionCount(needing) + ": " +
            nameList(names, needing - names.size()) + ".\n";
+}
+
+// The counts of each architecture that a table reads, in the order of
+// their first row (the lines outside functions last).
+std::vector<IsaCounts> countsByArchitecture(const FunctionCensus& functions) {
+    std::vector<IsaCounts> groups;
+    auto add = [&](const IsaCounts& counts) {
+        if (!counts.hasLevel() || counts.empty())
+            return;
+        auto group = std::ranges::find(groups, counts.architecture, &IsaCounts::architecture);
+        if (group == groups.end())
+            groups.push_back(counts);
+        else
+            group->add(counts);
+    };
+    for (std::size_t i = 0; i < functions.rows().size(); ++i)
+        add(functions.isaOf(i));
+    add(functions.isaOutside());
+    return groups;
+}
+
+// The closing sentences on the levels: the listing's, or one per
+// architecture where it holds code of another architecture too.
+std::string levelSentences(const FunctionCensus& functions, const std::vector<std::size_t>& order,
+                           const IsaCounts& all) {
+    const std::vector<IsaCounts> groups = countsByArchitecture(functions);
+    const bool unread = std::ranges::any_of(functions.rows(), [&](const FunctionRow& row) {
+        return functions.architectureOf(row) == Architecture::other;
+    });
+    if (groups.empty())
+        return unread ? "The listing holds no code of an architecture that the ISA reading "
+                        "knows.\n"
+                      : levelSentence(functions, order, all, "The listing");
+    if (groups.size() == 1 && !unread)
+        return levelSentence(functions, order, groups.front(), "The listing");
+    std::string sentences;
+    for (const IsaCounts& group : groups)
+        sentences += levelSentence(functions, order, group,
+                                   "The listing's " +
+                                       std::string(architectureName(group.architecture)) + " code");
+    return sentences;
 }
 
 // "up to 256 bits", "of scalable width".
@@ -275,7 +378,13 @@ std::string vectorSentence(const FunctionCensus& functions, const std::vector<st
         }
         ++group->functions;
     }
-    const std::size_t all = functions.rows().size();
+    // The functions of an architecture without a table are not read.
+    const std::size_t all = static_cast<std::size_t>(
+        std::ranges::count_if(functions.rows(), [&](const FunctionRow& row) {
+            return functions.architectureOf(row) != Architecture::other;
+        }));
+    if (all == 0)
+        return "";
     if (vectorised == 0)
         return all == 1 ? "The function uses no packed vectors.\n"
                         : "None of the " + functionCount(all) + " uses packed vectors.\n";
@@ -335,8 +444,13 @@ std::string functionReport(const FunctionCensus& functions, OutputFormat format)
     const bool isa = functions.readsIsa();
     if (format == OutputFormat::tsv)
         return tsvReport(rows, isa);
-    std::string text = textReport(rows, functions.members().size() >= 2, isa);
+    // The function rows alone, without the two summary rows.
+    const std::span<const Fields> functionRows(rows.data(), rows.size() - 2);
+    const bool architectures = std::ranges::any_of(functionRows, [&](const Fields& row) {
+        return row.architecture != functionRows.front().architecture;
+    });
+    std::string text = textReport(rows, functions.members().size() >= 2, isa, architectures);
     if (isa)
-        text += levelSentence(functions, order, all) + vectorSentence(functions, order);
+        text += levelSentences(functions, order, all) + vectorSentence(functions, order);
     return text;
 }

@@ -1,6 +1,7 @@
 // opsieve-functions: the census of each function of a GNU objdump listing,
 // by opsieve's counting rules, in one pass over the listing.
 
+#include "arch_reading.h"
 #include "command_line.h"
 #include "function_census.h"
 #include "function_report.h"
@@ -8,6 +9,7 @@
 #include "listing_lines.h"
 #include "output.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -41,6 +43,47 @@ constexpr ProgramText program = {
 };
 
 enum : int { formatOption = 1, isaOption };
+
+// The architectures that the ISA reading has a table for.
+constexpr std::string_view readArchitectures = "x86-64, aarch64, POWER and s390x";
+
+// The messages on the code that the ISA reading does not read: one per
+// object format without a table, naming its first member, and one for
+// lines before any file header that are not x86-64's.
+std::vector<std::string> refusals(const FunctionCensus& functions) {
+    std::vector<std::string> messages;
+    if (!functions.readsIsa())
+        return messages;
+    const std::string known = " (the ISA reading knows " + std::string(readArchitectures) + ")";
+    const std::vector<std::string>& formats = functions.memberFormats();
+    for (std::size_t m = 0; m < formats.size(); ++m) {
+        const bool first = std::find(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(m),
+                                     formats[m]) == formats.begin() + static_cast<std::ptrdiff_t>(m);
+        if (!first || architectureOfFormat(formats[m]) != Architecture::other)
+            continue;
+        const auto members = std::count(formats.begin(), formats.end(), formats[m]);
+        messages.push_back(
+            shownName(functions.members()[m]) +
+            (members > 1 ? " and " + std::to_string(members - 1) + " more" : std::string()) +
+            ": file format " + shownName(formats[m]) +
+            ", an architecture without an instruction table" + known +
+            ": no level for its functions");
+    }
+    const bool headerless = std::ranges::any_of(functions.rows(), [](const FunctionRow& row) {
+        return row.member == FunctionRow::noMember;
+    });
+    if (headerless && functions.headerlessArchitecture() != Architecture::x86_64)
+        messages.push_back(
+            "no file format line (objdump's \"file format elf64-x86-64\"), and " +
+            std::to_string(functions.headerlessUnknown()) + " of its " +
+            std::to_string(functions.headerlessInstructions()) +
+            " instructions are unknown to the x86-64 table but " +
+            std::to_string(functions.headerlessKnownElsewhere()) + " of those are " +
+            std::string(architectureName(functions.headerlessLikely())) +
+            " instructions: no level for its functions; keep the file header lines of objdump's "
+            "listing" + known);
+    return messages;
+}
 
 // The longest line read, line feed included: far beyond any symbol name (a
 // listing of 70,000-byte names is an ordinary one), and a bound on memory
@@ -82,14 +125,25 @@ int main(int argc, char** argv) {
         log.line(path + ": the instruction lines show raw bytes, and a byte such as c5 or fd "
                         "may stand in for a mnemonic; disassemble with objdump --no-show-raw-insn");
 
-    if (!functions.unknownMnemonics().empty()) {
+    for (Architecture architecture : {Architecture::x86_64, Architecture::aarch64,
+                                      Architecture::power, Architecture::s390x}) {
+        const std::vector<std::string>& unknown = functions.unknownMnemonics(architecture);
+        const bool x86 = architecture == Architecture::x86_64;
+        if (unknown.empty() || (x86 && functions.members().empty() &&
+                                functions.headerlessArchitecture() != Architecture::x86_64))
+            continue;
         std::string list;
-        for (const std::string& mnemonic : functions.unknownMnemonics())
+        for (const std::string& mnemonic : unknown)
             list += " " + shownName(mnemonic);
-        log.line(path + ": instructions that the ISA table (" + std::string(isaTableSource) +
+        const std::string_view source =
+            x86 ? isaTableSource : ArchReading(architecture).table()->source;
+        log.line(path + ": " + (x86 ? "" : std::string(architectureName(architecture)) + " ") +
+                 "instructions that the ISA table (" + std::string(source) +
                  ") does not know, counted as unknown:" + list +
-                 (functions.moreUnknownMnemonics() ? " and more" : ""));
+                 (functions.moreUnknownMnemonics(architecture) ? " and more" : ""));
     }
+    for (const std::string& refusal : refusals(functions))
+        log.line(path + ": " + refusal);
     if (const std::size_t mixed = rowsWithoutSingleProcessor(functions); mixed > 0)
         log.line(path + ": " + std::to_string(mixed) +
                  (mixed == 1 ? " function uses" : " functions use") +
@@ -101,5 +155,6 @@ int main(int argc, char** argv) {
 
     writeReport(functionReport(functions, format), log);
     closeInput(listing);
-    return 0;
+    // Nothing that the ISA reading could read: the report has no level at all.
+    return isa && !functions.readAnyArchitecture() && !refusals(functions).empty() ? 1 : 0;
 }

@@ -160,17 +160,17 @@ ListingReading readListing(const ArchReading& reading, const std::string& text) 
             continue;
         }
         const ArchInstruction i = reading.read(line);
-        if (i.kind == LineKind::none)
+        if (i.kind == ArchLineKind::none)
             continue;
         result.readings.push_back(std::string(i.mnemonic) + " " + std::to_string(i.features) +
                                   " " + std::to_string(static_cast<int>(i.vector)) + " " +
                                   std::to_string(static_cast<int>(i.width)) + " " +
                                   std::to_string(static_cast<int>(i.kind)));
-        if (i.kind == LineKind::unknown)
+        if (i.kind == ArchLineKind::unknown)
             ++result.unknown[std::string(i.mnemonic)];
-        if (i.kind == LineKind::data)
+        if (i.kind == ArchLineKind::data)
             ++result.data;
-        if (i.kind != LineKind::instruction)
+        if (i.kind != ArchLineKind::instruction)
             continue;
         ++result.instructions;
         result.features |= i.features;

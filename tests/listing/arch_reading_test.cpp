@@ -42,7 +42,7 @@ struct LineCase {
     Architecture architecture;
     std::string withBytes;    // as objdump -d writes it
     std::string withoutBytes; // as objdump -d --no-show-raw-insn writes it
-    LineKind kind;
+    ArchLineKind kind;
     std::string mnemonic;
     std::string features;     // featureNames of the reading
     VectorUse vector;
@@ -51,64 +51,64 @@ struct LineCase {
 
 const std::vector<LineCase> lineCases = {
     {Architecture::aarch64, "   0:\t8b020020 \tadd\tx0, x1, x2", "   0:\tadd\tx0, x1, x2",
-     LineKind::instruction, "add", "base", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "add", "base", VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "   4:\t4ea28420 \tadd\tv0.4s, v1.4s, v2.4s",
-     "   4:\tadd\tv0.4s, v1.4s, v2.4s", LineKind::instruction, "add", "AdvSIMD",
+     "   4:\tadd\tv0.4s, v1.4s, v2.4s", ArchLineKind::instruction, "add", "AdvSIMD",
      VectorUse::packed, VectorWidth::bits128},
     {Architecture::aarch64, "   8:\t0ea28420 \tadd\tv0.2s, v1.2s, v2.2s",
-     "   8:\tadd\tv0.2s, v1.2s, v2.2s", LineKind::instruction, "add", "AdvSIMD",
+     "   8:\tadd\tv0.2s, v1.2s, v2.2s", ArchLineKind::instruction, "add", "AdvSIMD",
      VectorUse::packed, VectorWidth::bits64},
     {Architecture::aarch64, "   c:\t04a20020 \tadd\tz0.s, z1.s, z2.s",
-     "   c:\tadd\tz0.s, z1.s, z2.s", LineKind::instruction, "add", "SVE", VectorUse::packed,
+     "   c:\tadd\tz0.s, z1.s, z2.s", ArchLineKind::instruction, "add", "SVE", VectorUse::packed,
      VectorWidth::scalable},
     {Architecture::aarch64, "  10:\t1e222820 \tfadd\ts0, s1, s2", "  10:\tfadd\ts0, s1, s2",
-     LineKind::instruction, "fadd", "FP", VectorUse::scalar, VectorWidth::none},
+     ArchLineKind::instruction, "fadd", "FP", VectorUse::scalar, VectorWidth::none},
     {Architecture::aarch64, "  14:\t4e829420 \tsdot\tv0.4s, v1.16b, v2.16b",
-     "  14:\tsdot\tv0.4s, v1.16b, v2.16b", LineKind::instruction, "sdot", "DotProd",
+     "  14:\tsdot\tv0.4s, v1.16b, v2.16b", ArchLineKind::instruction, "sdot", "DotProd",
      VectorUse::packed, VectorWidth::bits128},
     {Architecture::aarch64, "  18:\t4ea11c20 \tmov\tv0.16b, v1.16b", "  18:\tmov\tv0.16b, v1.16b",
-     LineKind::instruction, "mov", "AdvSIMD", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "mov", "AdvSIMD", VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "  1c:\t6f00e400 \tmovi\tv0.2d, #0x0", "  1c:\tmovi\tv0.2d, #0x0",
-     LineKind::instruction, "movi", "AdvSIMD", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "movi", "AdvSIMD", VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "  20:\t0e043c20 \tmov\tw0, v1.s[0]", "  20:\tmov\tw0, v1.s[0]",
-     LineKind::instruction, "mov", "AdvSIMD", VectorUse::scalar, VectorWidth::none},
+     ArchLineKind::instruction, "mov", "AdvSIMD", VectorUse::scalar, VectorWidth::none},
     // binutils gives the loads of SIMD&FP registers no feature of their own
     {Architecture::aarch64, "  24:\t3dc00000 \tldr\tq0, [x0]", "  24:\tldr\tq0, [x0]",
-     LineKind::instruction, "ldr", "base", VectorUse::packed, VectorWidth::bits128},
+     ArchLineKind::instruction, "ldr", "base", VectorUse::packed, VectorWidth::bits128},
     {Architecture::aarch64, "  28:\t04a0e3e4 \tcntw\tx4", "  28:\tcntw\tx4",
-     LineKind::instruction, "cntw", "SVE", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "cntw", "SVE", VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "  2c:\t54ffff41 \tb.ne\t20 <f+0x20>  // b.any",
-     "  2c:\tb.ne\t20 <f+0x20>  // b.any", LineKind::instruction, "b.ne", "base",
+     "  2c:\tb.ne\t20 <f+0x20>  // b.any", ArchLineKind::instruction, "b.ne", "base",
      VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "  30:\t00000000 \tudf\t#0", "  30:\tudf\t#0",
-     LineKind::instruction, "udf", "base", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "udf", "base", VectorUse::none, VectorWidth::none},
     {Architecture::aarch64, "  34:\t12345678 \t.inst\t0x12345678 ; undefined",
-     "  34:\t.inst\t0x12345678 ; undefined", LineKind::data, ".inst", "", VectorUse::none,
+     "  34:\t.inst\t0x12345678 ; undefined", ArchLineKind::data, ".inst", "", VectorUse::none,
      VectorWidth::none},
     {Architecture::aarch64, "  38:\t12345678 \tfrobnicate\tx0", "  38:\tfrobnicate\tx0",
-     LineKind::unknown, "frobnicate", "", VectorUse::none, VectorWidth::none},
+     ArchLineKind::unknown, "frobnicate", "", VectorUse::none, VectorWidth::none},
     {Architecture::power, "  44:\t08 02 8b f1 \txvmaddasp vs12,vs11,vs0",
-     "  44:\txvmaddasp vs12,vs11,vs0", LineKind::instruction, "xvmaddasp", "VSX",
+     "  44:\txvmaddasp vs12,vs11,vs0", ArchLineKind::instruction, "xvmaddasp", "VSX",
      VectorUse::packed, VectorWidth::bits128},
     {Architecture::power, "   0:\t00 00 06 2c \tcmpwi   r6,0", "   0:\tcmpwi   r6,0",
-     LineKind::instruction, "cmpwi", "base", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "cmpwi", "base", VectorUse::none, VectorWidth::none},
     {Architecture::power, "  14:\t2c 0c 00 f0 \txscvdpspn vs0,vs1", "  14:\txscvdpspn vs0,vs1",
-     LineKind::instruction, "xscvdpspn", "VSX", VectorUse::scalar, VectorWidth::none},
+     ArchLineKind::instruction, "xscvdpspn", "VSX", VectorUse::scalar, VectorWidth::none},
     {Architecture::power, "   c:\td6 18 02 ec \tdmxvf32gerpp a0,vs34,vs35",
-     "   c:\tdmxvf32gerpp a0,vs34,vs35", LineKind::instruction, "dmxvf32gerpp", "VSX MMA",
+     "   c:\tdmxvf32gerpp a0,vs34,vs35", ArchLineKind::instruction, "dmxvf32gerpp", "VSX MMA",
      VectorUse::packed, VectorWidth::bits512},
-    {Architecture::power, "   8:\t00 00 00 00 \t.long 0x0", "   8:\t.long 0x0", LineKind::data,
+    {Architecture::power, "   8:\t00 00 00 00 \t.long 0x0", "   8:\t.long 0x0", ArchLineKind::data,
      ".long", "", VectorUse::none, VectorWidth::none},
     {Architecture::s390x, "  3c:\te7 22 62 00 40 8f \tvfmasb\t%v2,%v2,%v6,%v4",
-     "  3c:\tvfmasb\t%v2,%v2,%v6,%v4", LineKind::instruction, "vfmasb",
+     "  3c:\tvfmasb\t%v2,%v2,%v6,%v4", ArchLineKind::instruction, "vfmasb",
      "Vector Enhancements Facility 1", VectorUse::packed, VectorWidth::bits128},
     {Architecture::s390x, "  2c:\te7 00 40 00 20 8f \twfmadb\t%v0,%v0,%v4,%v2",
-     "  2c:\twfmadb\t%v0,%v0,%v4,%v2", LineKind::instruction, "wfmadb", "Vector Facility",
+     "  2c:\twfmadb\t%v0,%v0,%v4,%v2", ArchLineKind::instruction, "wfmadb", "Vector Facility",
      VectorUse::scalar, VectorWidth::none},
     {Architecture::s390x, "  1e:\ta7 19 00 00       \tlghi\t%r1,0", "  1e:\tlghi\t%r1,0",
-     LineKind::instruction, "lghi", "base", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "lghi", "base", VectorUse::none, VectorWidth::none},
     {Architecture::s390x, "  5a:\t07 8e             \tber\t%r14", "  5a:\tber\t%r14",
-     LineKind::instruction, "ber", "base", VectorUse::none, VectorWidth::none},
+     ArchLineKind::instruction, "ber", "base", VectorUse::none, VectorWidth::none},
 };
 
 TEST(ArchReading, ReadsEachLineAlikeWithRawBytesAndWithout) {
@@ -132,7 +132,7 @@ TEST(ArchReading, HoldsNoInstructionInOtherLines) {
           std::string("k.o:     file format elf64-littleaarch64"), std::string("\t..."),
           std::string("\t\t\t8: R_AARCH64_CALL26\tmemcpy"), std::string("  401029:\t00 00 00"),
           std::string("")})
-        EXPECT_EQ(static_cast<int>(reading.read(line).kind), static_cast<int>(LineKind::none))
+        EXPECT_EQ(static_cast<int>(reading.read(line).kind), static_cast<int>(ArchLineKind::none))
             << line;
 }
 
@@ -141,7 +141,7 @@ TEST(ArchReading, ArchitecturesWithoutATableReadEveryMnemonicAsUnknown) {
     EXPECT_FALSE(ArchReading::covers(Architecture::x86_64));
     const ArchReading riscv(Architecture::other);
     EXPECT_EQ(static_cast<int>(riscv.read("   0:\t00b50533 \tadd\ta0,a0,a1").kind),
-              static_cast<int>(LineKind::unknown));
+              static_cast<int>(ArchLineKind::unknown));
     EXPECT_EQ(riscv.levelText(baseFeature), "");
 }
 
@@ -193,7 +193,7 @@ TEST(ArchReading, ReadsTheFeaturesOfArmv82AtArmv82) {
     };
     for (const auto& [line, level] : cases) {
         const ArchInstruction i = reading.read(line);
-        EXPECT_EQ(static_cast<int>(i.kind), static_cast<int>(LineKind::instruction)) << line;
+        EXPECT_EQ(static_cast<int>(i.kind), static_cast<int>(ArchLineKind::instruction)) << line;
         EXPECT_EQ(reading.levelText(i.features), level) << line;
     }
 }

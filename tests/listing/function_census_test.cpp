@@ -236,9 +236,11 @@ TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
         EXPECT_EQ(counts.vectors.scalar, expected[row].scalar) << functions.rows()[row].name;
         EXPECT_EQ(counts.vectors.width, expected[row].width) << functions.rows()[row].name;
     }
-    // The section heading ended <bits>: its (bad) counts outside functions.
-    EXPECT_EQ(functions.isaOutside().unknown, 1);
-    EXPECT_EQ(functions.unknownMnemonics(), (std::vector<std::string>{"frob", "(bad)"}));
+    // The section heading ended <bits>: its (bad), data, counts outside
+    // functions, and is no unknown mnemonic.
+    EXPECT_EQ(functions.isaOutside().data, 1);
+    EXPECT_EQ(functions.isaOutside().unknown, 0);
+    EXPECT_EQ(functions.unknownMnemonics(), (std::vector<std::string>{"frob"}));
 }
 
 }  // namespace

@@ -238,8 +238,11 @@ TEST(IsaListings, OpsieveFunctionsReportsTheKernelsLevels) {
             std::istringstream cells(row);
             for (std::string cell; std::getline(cells, cell, '\t');)
                 fields.push_back(cell);
-            ASSERT_EQ(fields.size(), 11U) << row;
-            levels[fields[10]] = fields[5].substr(0, fields[5].find(' '));
+            ASSERT_EQ(fields.size(), 12U) << row;
+            if (fields[0] != "address") {
+                EXPECT_EQ(fields[5], "x86-64") << row;
+            }
+            levels[fields[11]] = fields[6].substr(0, fields[6].find(' '));
         }
         for (const Kernel& k : kernels)
             for (const std::string& name : k.functions)

@@ -140,7 +140,7 @@ const std::string levelsListing =
     "0000000000000040 <crypto>:\n"
     "  40:\tvaesenc %xmm1,%xmm2,%xmm3\n"
     "  45:\tvpclmulqdq $0x0,%xmm1,%xmm2,%xmm3\n"
-    "  4b:\t(bad)\n";
+    "  4b:\tfrob\n";
 
 TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
     // The census columns keep opsieve's rules: a raw byte such as ed is the
@@ -172,16 +172,17 @@ TEST(FunctionReport, TextWithIsaGivesLevelsExtensionsAndTheListingsSentence) {
 
 TEST(FunctionReport, TsvWithIsaHasTheLevelAndExtensionsColumnsAfterTheShare) {
     EXPECT_EQ(isaReportOf(levelsListing, OutputFormat::tsv),
-              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
-              "0000000000000040\t-\t0\t3\t0.0\tat least v3 (AVX only) + AES + PCLMULQDQ\t"
+              "address\tmember\tsimd\ttotal\tshare\tarchitecture\tlevel\textensions\tvector\tscalar\twidth"
+              "\tname\n"
+              "0000000000000040\t-\t0\t3\t0.0\tx86-64\tat least v3 (AVX only) + AES + PCLMULQDQ\t"
               "AVX:2,AES:1,PCLMULQDQ:1,unknown:1\t2\t0\t128\tcrypto\n"
-              "0000000000000000\t-\t1\t2\t50.0\tv1\tbase:1,SSE2:1\t0\t1\t-\tscalar\n"
-              "0000000000000010\t-\t1\t2\t50.0\tv2 (POPCNT only)\tbase:1,POPCNT:1\t0\t0\t-\tcounts\n"
-              "0000000000000020\t-\t0\t2\t0.0\tv3 (AVX, AVX2, FMA only)\tAVX:1,AVX2:1,FMA:1\t2\t0\t"
+              "0000000000000000\t-\t1\t2\t50.0\tx86-64\tv1\tbase:1,SSE2:1\t0\t1\t-\tscalar\n"
+              "0000000000000010\t-\t1\t2\t50.0\tx86-64\tv2 (POPCNT only)\tbase:1,POPCNT:1\t0\t0\t-\tcounts\n"
+              "0000000000000020\t-\t0\t2\t0.0\tx86-64\tv3 (AVX, AVX2, FMA only)\tAVX:1,AVX2:1,FMA:1\t2\t0\t"
               "256\twide\n"
-              "0000000000000030\t-\t1\t1\t100.0\tv4 (AVX512F only)\tAVX512F:1\t1\t0\t512\tmasked\n"
-              "-\t-\t0\t0\t-\tv1\t\t0\t0\t-\t(outside functions)\n"
-              "-\t-\t3\t10\t30.0\tat least v4 (AVX512F only) + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,"
+              "0000000000000030\t-\t1\t1\t100.0\tx86-64\tv4 (AVX512F only)\tAVX512F:1\t1\t0\t512\tmasked\n"
+              "-\t-\t0\t0\t-\tx86-64\tv1\t\t0\t0\t-\t(outside functions)\n"
+              "-\t-\t3\t10\t30.0\tx86-64\tat least v4 (AVX512F only) + AES + PCLMULQDQ\tAVX:3,base:2,SSE2:1,"
               "POPCNT:1,AVX2:1,FMA:1,AVX512F:1,AES:1,PCLMULQDQ:1,unknown:1\t5\t1\t512\t(total)\n");
 }
 
@@ -194,11 +195,12 @@ TEST(FunctionReport, TotalKeepsTheLevelOfAFunctionWhoseOnlyBmi1InstructionIsTzcn
                           "0000000000000010 <f>:\n"
                           "  10:\tret\n",
                           OutputFormat::tsv),
-              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
-              "0000000000000000\t-\t0\t2\t0.0\tv1\tbase:1,BMI1:1\t0\t0\t-\tctz\n"
-              "0000000000000010\t-\t0\t1\t0.0\tv1\tbase:1\t0\t0\t-\tf\n"
-              "-\t-\t0\t0\t-\tv1\t\t0\t0\t-\t(outside functions)\n"
-              "-\t-\t0\t3\t0.0\tv1\tbase:2,BMI1:1\t0\t0\t-\t(total)\n");
+              "address\tmember\tsimd\ttotal\tshare\tarchitecture\tlevel\textensions\tvector\tscalar\twidth"
+              "\tname\n"
+              "0000000000000000\t-\t0\t2\t0.0\tx86-64\tv1\tbase:1,BMI1:1\t0\t0\t-\tctz\n"
+              "0000000000000010\t-\t0\t1\t0.0\tx86-64\tv1\tbase:1\t0\t0\t-\tf\n"
+              "-\t-\t0\t0\t-\tx86-64\tv1\t\t0\t0\t-\t(outside functions)\n"
+              "-\t-\t0\t3\t0.0\tx86-64\tv1\tbase:2,BMI1:1\t0\t0\t-\t(total)\n");
 }
 
 // A row whose extensions no single processor has is marked, the totals too.
@@ -264,9 +266,18 @@ TEST(FunctionReport, SentenceNamesTheFunctionsOfTheListingsLevel) {
               "The listing needs x86-64-v3 (AVX2 only); v3 is needed by 1 function: "
               "\"tab\\there\".\n");
     // Unknown instructions: never every processor's.
-    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1 + "   3:\t(bad)\n   4:\t(bad)\n"),
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1 + "   3:\tfrob\n   4:\tgrok\n"),
               "The listing needs at least x86-64-v1; 2 of its 3 instructions are unknown to the "
               "ISA table.\n");
+    // objdump's data words are no instructions, unknown or known: they need
+    // no level.
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v1 + "   3:\t(bad)\n   4:\t.byte 0x62\n"),
+              "The listing needs x86-64-v1, which every x86-64 processor runs; 2 lines are data "
+              "that objdump does not decode as instructions.\n");
+    EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n" + v3 + "   3:\t(bad)\n   4:\tfrob\n"),
+              "The listing needs at least x86-64-v3 (AVX2 only); 1 of its 2 instructions is "
+              "unknown to the ISA table; 1 line is data that objdump does not decode as "
+              "instructions; v3 is needed by 1 function: f.\n");
     EXPECT_EQ(sentenceOf("0000000000000000 <f>:\n   0:\tvpaddd %zmm1,%zmm2,%zmm3{%k1}\n"
                          "   6:\tfrob   %zmm1,%zmm2\n"),
               "The listing needs at least x86-64-v4 (AVX512F only); 1 of its 2 instructions is "

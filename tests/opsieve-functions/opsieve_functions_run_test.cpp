@@ -73,17 +73,18 @@ TEST(OpsieveFunctionsRun, ReadsTheInstructionSetsWithIsa) {
                      "  13:\tret\n");
     ToolRun run = functions({"--isa", "--format=tsv", listing.path()});
     EXPECT_EQ(run.out,
-              "address\tmember\tsimd\ttotal\tshare\tlevel\textensions\tvector\tscalar\twidth\tname\n"
-              "0000000000000000\tf.o\t1\t4\t25.0\tat least v3 (AVX2, FMA only)\t"
-              "AVX2:1,FMA:1,unknown:3\t2\t0\t256\tfused\n"
-              "0000000000000010\tf.o\t0\t2\t0.0\tv1\tbase:2\t0\t0\t-\tplain\n"
-              "-\t-\t0\t1\t0.0\tv1\t\t0\t0\t-\t(outside functions)\n"
-              "-\t-\t1\t7\t14.3\tat least v3 (AVX2, FMA only)\tbase:2,AVX2:1,FMA:1,unknown:3\t2\t0\t"
-              "256\t(total)\n");
+              "address\tmember\tsimd\ttotal\tshare\tarchitecture\tlevel\textensions\tvector\tscalar"
+              "\twidth\tname\n"
+              "0000000000000000\tf.o\t1\t4\t25.0\tx86-64\tat least v3 (AVX2, FMA only)\t"
+              "AVX2:1,FMA:1,unknown:1,data:2\t2\t0\t256\tfused\n"
+              "0000000000000010\tf.o\t0\t2\t0.0\tx86-64\tv1\tbase:2\t0\t0\t-\tplain\n"
+              "-\t-\t0\t1\t0.0\tx86-64\tv1\t\t0\t0\t-\t(outside functions)\n"
+              "-\t-\t1\t7\t14.3\tx86-64\tat least v3 (AVX2, FMA only)\t"
+              "base:2,AVX2:1,FMA:1,unknown:1,data:2\t2\t0\t256\t(total)\n");
     EXPECT_EQ(logMessages(run.err),
               std::vector<std::string>{listing.path() +
                                        ": instructions that the ISA table (GNU binutils "
-                                       "2.40) does not know, counted as unknown: (bad) frob"});
+                                       "2.40) does not know, counted as unknown: frob"});
     EXPECT_EQ(run.exitStatus, 0);
     // Without --isa the same rows, without the two columns.
     ToolRun census = functions({"--format=tsv", listing.path()});
@@ -95,8 +96,9 @@ TEST(OpsieveFunctionsRun, ReadsTheInstructionSetsWithIsa) {
     EXPECT_EQ(census.err, "");
     ToolRun text = functions({listing.path(), "--isa"});
     EXPECT_TRUE(text.out.ends_with(
-        "The listing needs at least x86-64-v3 (AVX2, FMA only); 3 of its 7 instructions are "
-        "unknown to the ISA table; v3 is needed by 1 function: fused.\n"
+        "The listing needs at least x86-64-v3 (AVX2, FMA only); 1 of its 5 instructions is "
+        "unknown to the ISA table; 2 lines are data that objdump does not decode as "
+        "instructions; v3 is needed by 1 function: fused.\n"
         "1 of 2 functions uses packed vectors: 1 up to 256 bits (fused).\n"))
         << text.out;
 }
