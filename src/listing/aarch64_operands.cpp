@@ -27,9 +27,15 @@ VectorWidth arrangementWidth(std::string_view arrangement) {
     return count * elementBits > 64 ? VectorWidth::bits128 : VectorWidth::bits64;
 }
 
-bool isScalarRegister(std::string_view word) {
+// b0 to b31, h, s, d and q alike. A word such as d174 or b20 before a blank
+// is no register but the address of a branch or literal load's target
+// ("ldr x0, d14 <table>"), which objdump writes in hexadecimal before the
+// symbol.
+bool isScalarRegister(std::string_view word, char after) {
+    const int number = registerNumber(word, std::string_view(word.data(), 1));
     return !word.empty() && std::string_view("bhsdq").find(word[0]) != std::string_view::npos &&
-           registerNumber(word, word.substr(0, 1)) >= 0 && word.find('.') == std::string_view::npos;
+           number >= 0 && number <= 31 && after != ' ' &&
+           word.find('.') == std::string_view::npos;
 }
 
 struct Scan {
@@ -43,39 +49,70 @@ struct Scan {
     std::string_view firstShape;
 };
 
+// By the word's first byte, which tells the register kinds apart: most
+// words of a listing are registers, and one test of each kind in turn took
+// much of the reading's time.
 void scanWord(Scan& s, std::string_view word, char after) {
     std::string_view rest;
     std::string_view shape;
-    if (word.starts_with("za") || word == "zt0") {
-        s.sme = true;
-        shape = "za";
-    } else if (registerNumber(word, "z", &rest) >= 0) {
-        s.sve = s.sveVector = true;
-        shape = rest;  // ".d": z registers alone have no count in it
-    } else if (registerNumber(word, "p", &rest) >= 0 && registerNumber(word, "p") < 16) {
-        s.sve = true;
-        shape = "p";
-    } else if (registerNumber(word, "v", &rest) >= 0) {
-        s.vector = true;
-        if (after == '[' || rest.size() == 2 || rest.empty()) {
-            // v0.s[1], or v0.s in a list with an element index after it
-            s.element = true;
-            shape = "element";
-        } else {
-            s.width = std::max(s.width, arrangementWidth(rest.substr(1)));
-            shape = rest;
+    bool isRegister = false;
+    switch (word[0]) {
+    case 'z':
+        if (beginsWith(word, "za") || sameText(word, "zt0")) {
+            s.sme = isRegister = true;
+            shape = "za";
+        } else if (registerNumber(word, "z", &rest) >= 0) {
+            s.sve = s.sveVector = isRegister = true;
+            shape = rest;  // ".d": z registers alone have no count in it
         }
-    } else if (isScalarRegister(word)) {
-        s.scalar = true;
-        s.quad |= word[0] == 'q';
-        shape = word.substr(0, 1);
-    } else if (isZeroWord(word)) {
-        s.zero = true;
-        return;
-    } else if (registerNumber(word, "x") >= 0 || registerNumber(word, "w") >= 0 ||
-               word == "sp" || word == "wsp" || word == "xzr" || word == "wzr") {
-        shape = "general";
-    } else {
+        break;
+    case 'p':
+        if (registerNumber(word, "p", &rest) >= 0 && registerNumber(word, "p") < 16) {
+            s.sve = isRegister = true;
+            shape = "p";
+        }
+        break;
+    case 'v':
+        if (registerNumber(word, "v", &rest) >= 0) {
+            s.vector = isRegister = true;
+            if (after == '[' || rest.size() == 2 || rest.empty()) {
+                // v0.s[1], or v0.s in a list with an element index after it
+                s.element = true;
+                shape = "element";
+            } else {
+                s.width = std::max(s.width, arrangementWidth(rest.substr(1)));
+                shape = rest;
+            }
+        }
+        break;
+    case 'b': case 'h': case 's': case 'd': case 'q':
+        if (isScalarRegister(word, after)) {
+            s.scalar = isRegister = true;
+            s.quad |= word[0] == 'q';
+            shape = std::string_view(word.data(), 1);
+        } else if (sameText(word, "sp")) {
+            isRegister = true;
+            shape = "general";
+        }
+        break;
+    case 'x': case 'w':
+        if (registerNumber(word, std::string_view(word.data(), 1)) >= 0 || sameText(word, "wsp") ||
+            sameText(word, "xzr") ||
+            sameText(word, "wzr")) {
+            isRegister = true;
+            shape = "general";
+        }
+        break;
+    case '0':
+        if (isZeroWord(word)) {
+            s.zero = true;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!isRegister) {
         ++s.others;
         return;
     }
@@ -83,7 +120,7 @@ void scanWord(Scan& s, std::string_view word, char after) {
     if (s.registers == 1)
         s.firstShape = shape;
     else
-        s.sameKind &= shape == s.firstShape;
+        s.sameKind &= sameText(shape, s.firstShape);
 }
 
 // mov v0.16b, v1.16b; fmov d0, d1; mov z0.d, z1.d; movi v0.4s, #0x0;

@@ -1,12 +1,15 @@
 #include "arch_reading.h"
 
 #include "aarch64_operands.h"
+#include "isa_reading.h"
 #include "listing_layout.h"
+#include "operand_words.h"
 #include "power_operands.h"
 #include "s390_operands.h"
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -42,8 +45,68 @@ const ArchTable* tableOf(Architecture architecture) {
 
 }  // namespace
 
+// Looked up by hash, FNV-1a as the x86-64 table's (IsaTable::hash), in open
+// addressing: a binary search over a few thousand mnemonics took most of the
+// reading's time.
+class ArchReading::Index {
+public:
+    explicit Index(const ArchTable& table) : table_(&table) {
+        std::size_t size = 1;
+        while (size < 4 * table.entries.size())
+            size *= 2;
+        slots_.assign(size, 0);
+        const FeatureMask plain = baseFeature | table.levelFeatures;
+        for (std::size_t i = 0; i < table.entries.size(); ++i) {
+            std::size_t slot = IsaTable::hash(table.entries[i].mnemonic) & (size - 1);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            slots_[slot] = static_cast<std::uint16_t>(i + 1);
+            // One form, on general registers, of no extension (b, bl, ret;
+            // POWER's addi, s390x's lghi): its operands name no vector
+            // register and change nothing of its reading.
+            const auto& needs = table.entries[i].needs;
+            const bool generalOnly = std::all_of(needs.begin() + 1, needs.end(),
+                                                 [](FeatureMask m) { return m == 0; });
+            operandsMatter_.push_back(!generalOnly || (needs[0] & ~plain) != 0);
+        }
+    }
+
+    const ArchEntry* find(std::string_view mnemonic, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+            const ArchEntry& entry = table_->entries[slots_[slot] - 1];
+            if (sameText(entry.mnemonic, mnemonic))
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    bool operandsMatter(const ArchEntry& entry) const {
+        return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())];
+    }
+
+private:
+    const ArchTable* table_;
+    std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
+    std::vector<bool> operandsMatter_;
+};
+
+namespace {
+
+const ArchReading::Index* indexOf(Architecture architecture) {
+    static const ArchReading::Index aarch64(aarch64Table), power(powerTable), s390x(s390Table);
+    switch (architecture) {
+    case Architecture::aarch64: return &aarch64;
+    case Architecture::power: return &power;
+    case Architecture::s390x: return &s390x;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
 bool isDataWord(std::string_view mnemonic) {
-    return mnemonic.starts_with('.') || mnemonic == "(bad)";
+    return mnemonic.starts_with('.') || (mnemonic.starts_with('(') && mnemonic == "(bad)");
 }
 
 std::size_t archInstructionStart(std::string_view line) {
@@ -52,24 +115,19 @@ std::size_t archInstructionStart(std::string_view line) {
         return std::string_view::npos;
     std::size_t pos = skipBlanks(line, colonEnd);
     const std::size_t tab = line.find('\t', pos);
-    if (tab != std::string_view::npos && isRawBytes(line.substr(pos, tab - pos)))
+    if (tab != std::string_view::npos && isRawBytes(std::string_view(line.data() + pos, tab - pos)))
         return skipBlanks(line, tab);
-    if (tab == std::string_view::npos && isRawBytesAlone(line.substr(pos)))
+    if (tab == std::string_view::npos &&
+        isRawBytesAlone(std::string_view(line.data() + pos, line.size() - pos)))
         return std::string_view::npos;
     return pos;
 }
 
 ArchReading::ArchReading(Architecture architecture)
-    : architecture_(architecture), table_(tableOf(architecture)) {}
+    : architecture_(architecture), table_(tableOf(architecture)), index_(indexOf(architecture)) {}
 
 bool ArchReading::covers(Architecture architecture) {
     return tableOf(architecture) != nullptr;
-}
-
-const ArchEntry* ArchReading::find(std::string_view mnemonic) const {
-    const auto entries = table_->entries;
-    const auto at = std::ranges::lower_bound(entries, mnemonic, {}, &ArchEntry::mnemonic);
-    return at != entries.end() && at->mnemonic == mnemonic ? &*at : nullptr;
 }
 
 ArchInstruction ArchReading::read(std::string_view line) const {
@@ -78,26 +136,32 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     if (start == std::string_view::npos || start == line.size())
         return instruction;
     std::size_t end = start;
-    while (end < line.size() && !isBlank(line[end]))
-        ++end;
-    const std::string_view mnemonic = line.substr(start, end - start);
+    std::uint64_t hash = IsaTable::hashSeed;
+    for (; end < line.size() && !isBlank(line[end]); ++end)
+        hash = IsaTable::hashStep(hash, line[end]);
+    const std::string_view mnemonic(line.data() + start, end - start);
     // Relocation lines (R_AARCH64_CALL26) and a file header whose name is
     // hexadecimal hold no instruction.
-    if ((mnemonic.front() >= 'A' && mnemonic.front() <= 'Z') || mnemonic == "file")
+    if ((mnemonic.front() >= 'A' && mnemonic.front() <= 'Z') ||
+        (mnemonic.front() == 'f' && mnemonic == "file"))
         return instruction;
     instruction.mnemonic = mnemonic;
-    instruction.operands = line.substr(skipBlanks(line, end));
+    const std::size_t operandsStart = skipBlanks(line, end);
+    instruction.operands =
+        std::string_view(line.data() + operandsStart, line.size() - operandsStart);
     if (isDataWord(mnemonic)) {
         instruction.kind = ArchLineKind::data;
         return instruction;
     }
-    const ArchEntry* entry = table_ != nullptr ? find(mnemonic) : nullptr;
+    const ArchEntry* entry = index_ != nullptr ? index_->find(mnemonic, hash) : nullptr;
     if (entry == nullptr) {
         instruction.kind = ArchLineKind::unknown;
         return instruction;
     }
     OperandReading operands;
-    switch (architecture_) {
+    switch (index_->operandsMatter(*entry) ? architecture_ : Architecture::other) {
+    case Architecture::other:
+        break;
     case Architecture::aarch64:
         operands = readAarch64Operands(mnemonic, instruction.operands);
         break;

@@ -80,9 +80,12 @@ public:
     // The table, or nullptr where the architecture has none.
     const ArchTable* table() const { return table_; }
 
-private:
-    const ArchEntry* find(std::string_view mnemonic) const;
+    // The table's entries by their mnemonic's hash, with what the reading
+    // needs to know of each beforehand.
+    class Index;
 
+private:
     Architecture architecture_;
     const ArchTable* table_;  // nullptr: no table
+    const Index* index_;      // nullptr: no table
 };

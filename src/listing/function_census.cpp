@@ -3,6 +3,7 @@
 #include "listing_layout.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 
 void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
@@ -53,14 +54,15 @@ void FunctionCensus::keepFunctionIsa() {
     if (!functionIsaPending_)
         return;
     using enum IsaCell::Counts;
-    for (std::size_t i = 1; i < extensionCount; ++i)
-        if (functionIsa_.perExtension[i] > 0)
-            isaCells_.push_back(
-                {extension, static_cast<std::uint8_t>(i), functionIsa_.perExtension[i]});
-    for (std::size_t bit = 0; bit < functionIsa_.perFeature.size(); ++bit)
-        if (functionIsa_.perFeature[bit] > 0)
-            isaCells_.push_back(
-                {feature, static_cast<std::uint8_t>(bit), functionIsa_.perFeature[bit]});
+    // A function's lines are of one architecture: x86-64's extensions or
+    // another's features.
+    const bool x86 = functionIsa_.architecture == Architecture::x86_64;
+    const std::span<const std::int64_t> counts =
+        x86 ? std::span<const std::int64_t>(functionIsa_.perExtension)
+            : std::span<const std::int64_t>(functionIsa_.perFeature);
+    for (std::size_t i = x86 ? 1 : 0; i < counts.size(); ++i)
+        if (counts[i] > 0)
+            isaCells_.push_back({x86 ? extension : feature, static_cast<std::uint8_t>(i), counts[i]});
     const VectorCounts& vectors = functionIsa_.vectors;
     for (const auto& [counts, count] : {std::pair{unknownInstructions, functionIsa_.unknown},
                                         {data, functionIsa_.data},

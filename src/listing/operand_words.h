@@ -1,7 +1,36 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+
+// Equal bytes, compared one at a time: operand words and mnemonics are
+// short, and a call of memcmp for each costs more than the comparison.
+inline bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+inline bool beginsWith(std::string_view word, std::string_view start) {
+    return word.size() >= start.size() && sameText(std::string_view(word.data(), start.size()), start);
+}
+
+// Letters, digits, dots and underscores: the bytes of an operand word.
+inline constexpr std::array<bool, 256> operandWordBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        bytes[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        bytes[c] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        bytes[c] = true;
+    bytes['.'] = bytes['_'] = true;
+    return bytes;
+}();
 
 // The words of an instruction's operands as objdump prints them on aarch64,
 // POWER and s390x: runs of letters, digits and dots ("v0.4s", "vs12", "%v6"
@@ -10,23 +39,21 @@
 // each word and the byte after it ('\0' at the end).
 template <class Visit>
 void forEachOperandWord(std::string_view operands, Visit visit) {
-    auto isWordByte = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '_';
-    };
+    auto isWordByte = [](char c) { return operandWordBytes[static_cast<unsigned char>(c)]; };
+    const std::size_t size = operands.size();
     std::size_t pos = 0;
-    while (pos < operands.size()) {
+    while (pos < size) {
         const char c = operands[pos];
-        if (c == '<' || (c == '/' && operands.substr(pos, 2) == "//"))
+        if (c == '<' || (c == '/' && pos + 1 < size && operands[pos + 1] == '/'))
             return;
         if (!isWordByte(c)) {
             ++pos;
             continue;
         }
-        std::size_t end = pos;
-        while (end < operands.size() && isWordByte(operands[end]))
+        std::size_t end = pos + 1;
+        while (end < size && isWordByte(operands[end]))
             ++end;
-        visit(operands.substr(pos, end - pos), end < operands.size() ? operands[end] : '\0');
+        visit(std::string_view(operands.data() + pos, end - pos), end < size ? operands[end] : '\0');
         pos = end;
     }
 }
@@ -36,7 +63,7 @@ void forEachOperandWord(std::string_view operands, Visit visit) {
 // or -1. `rest` receives what follows the digits (".4s", or "").
 inline int registerNumber(std::string_view word, std::string_view prefix,
                           std::string_view* rest = nullptr) {
-    if (!word.starts_with(prefix))
+    if (!beginsWith(word, prefix))
         return -1;
     std::size_t pos = prefix.size();
     int number = 0;
@@ -45,7 +72,7 @@ inline int registerNumber(std::string_view word, std::string_view prefix,
     if (pos == prefix.size() || (pos < word.size() && word[pos] != '.'))
         return -1;
     if (rest != nullptr)
-        *rest = word.substr(pos);
+        *rest = std::string_view(word.data() + pos, word.size() - pos);
     return number;
 }
 

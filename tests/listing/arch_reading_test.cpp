@@ -73,6 +73,11 @@ const std::vector<LineCase> lineCases = {
     {Architecture::aarch64, "  20:\t0e043c20 \tmov\tw0, v1.s[0]", "  20:\tmov\tw0, v1.s[0]",
      ArchLineKind::instruction, "mov", "AdvSIMD", VectorUse::scalar, VectorWidth::none},
     // binutils gives the loads of SIMD&FP registers no feature of their own
+    // A target's address is no register: d14 and b20 are hexadecimal.
+    {Architecture::aarch64, "  28:\t58000060 \tldr\tx0, d14 <table>", "  28:\tldr\tx0, d14 <table>",
+     ArchLineKind::instruction, "ldr", "base", VectorUse::none, VectorWidth::none},
+    {Architecture::aarch64, "  2c:\t1c000060 \tldr\ts0, b20 <c>", "  2c:\tldr\ts0, b20 <c>",
+     ArchLineKind::instruction, "ldr", "base", VectorUse::scalar, VectorWidth::none},
     {Architecture::aarch64, "  24:\t3dc00000 \tldr\tq0, [x0]", "  24:\tldr\tq0, [x0]",
      ArchLineKind::instruction, "ldr", "base", VectorUse::packed, VectorWidth::bits128},
     {Architecture::aarch64, "  28:\t04a0e3e4 \tcntw\tx4", "  28:\tcntw\tx4",
