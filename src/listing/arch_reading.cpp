@@ -34,15 +34,6 @@ bool isRawBytesAlone(std::string_view text) {
     return pos != 0 && pos == text.size();
 }
 
-const ArchTable* tableOf(Architecture architecture) {
-    switch (architecture) {
-    case Architecture::aarch64: return &aarch64Table;
-    case Architecture::power: return &powerTable;
-    case Architecture::s390x: return &s390Table;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 // Looked up by hash, FNV-1a as the x86-64 table's (IsaTable::hash), in open
@@ -80,6 +71,8 @@ public:
         }
         return nullptr;
     }
+
+    const ArchTable& table() const { return *table_; }
 
     bool operandsMatter(const ArchEntry& entry) const {
         return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())];
@@ -124,10 +117,12 @@ std::size_t archInstructionStart(std::string_view line) {
 }
 
 ArchReading::ArchReading(Architecture architecture)
-    : architecture_(architecture), table_(tableOf(architecture)), index_(indexOf(architecture)) {}
+    : architecture_(architecture), index_(indexOf(architecture)) {
+    table_ = index_ != nullptr ? &index_->table() : nullptr;
+}
 
 bool ArchReading::covers(Architecture architecture) {
-    return tableOf(architecture) != nullptr;
+    return indexOf(architecture) != nullptr;
 }
 
 ArchInstruction ArchReading::read(std::string_view line) const {

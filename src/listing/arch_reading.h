@@ -86,6 +86,6 @@ public:
 
 private:
     Architecture architecture_;
-    const ArchTable* table_;  // nullptr: no table
     const Index* index_;      // nullptr: no table
+    const ArchTable* table_;  // nullptr: no table
 };

@@ -6,6 +6,14 @@
 #include <span>
 #include <utility>
 
+FunctionCensus::FunctionCensus(const SimdTable& simdInstr, const IsaTable* isa)
+    : simdInstr_(&simdInstr), isa_(isa) {
+    if (isa_ == nullptr)
+        return;
+    for (std::size_t a = 0; a < architectureCount; ++a)
+        archReadings_.emplace_back(static_cast<Architecture>(a));
+}
+
 void FunctionCensus::instructionLine(std::string_view line, std::string_view instr) {
     // A file header is an instruction line by opsieve's rules
     // ("k.o:     file format elf64-x86-64"): it ends the function before it

@@ -42,8 +42,7 @@ struct FunctionRow {
 // not x86-64's but another table's (headerlessArchitecture).
 class FunctionCensus {
 public:
-    explicit FunctionCensus(const SimdTable& simdInstr, const IsaTable* isa = nullptr)
-        : simdInstr_(&simdInstr), isa_(isa) {}
+    explicit FunctionCensus(const SimdTable& simdInstr, const IsaTable* isa = nullptr);
     FunctionCensus(const FunctionCensus&) = delete;
     FunctionCensus& operator=(const FunctionCensus&) = delete;
 
@@ -117,10 +116,9 @@ private:
     std::vector<std::string> memberFormats_;
     std::vector<Architecture> memberArchitectures_;
     Architecture architecture_ = Architecture::x86_64;  // of the lines being read
-    std::array<ArchReading, architectureCount> archReadings_{
-        ArchReading(Architecture::other), ArchReading(Architecture::x86_64),
-        ArchReading(Architecture::aarch64), ArchReading(Architecture::power),
-        ArchReading(Architecture::s390x)};
+    // By Architecture, with the ISA reading alone: their tables' indexes
+    // are built for it.
+    std::vector<ArchReading> archReadings_;
     std::int64_t memberLinesRead_ = 0;  // by a table, after a file header
     Census outside_;
     Census* current_ = &outside_;  // the census the next instruction line goes to
