@@ -1,9 +1,9 @@
-# cmake [-DEMULATOR=<command>] -DTOOL=<program> -DINPUT=<example> [-DINPUT2=<example>]
-#       -DEXPECTED=<file> -P check_example.cmake
+# cmake [-DEMULATOR=<command>] -DTOOL=<program> [-DOPTION=<option>] -DINPUT=<example>
+#       [-DINPUT2=<example>] -DEXPECTED=<file> -P check_example.cmake
 # Runs the tool on the example, or on the two (through the emulator, a list,
-# if one is given) and fails unless it ends with status 0 and its standard
-# output is exactly the expected text.
-execute_process(COMMAND ${EMULATOR} ${TOOL} ${INPUT} ${INPUT2}
+# if one is given), with the option if one is given, and fails unless it
+# ends with status 0 and its standard output is exactly the expected text.
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${OPTION} ${INPUT} ${INPUT2}
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE log
                 RESULT_VARIABLE status)

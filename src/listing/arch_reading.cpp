@@ -172,6 +172,9 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     // instruction on general registers alone, cntw x0).
     for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
         needs = entry->needs[k];
+    // Base is what an instruction of no feature counts toward, as on x86-64.
+    if ((needs & ~(baseFeature | table_->levelFeatures)) != 0)
+        needs &= ~baseFeature;
     instruction.kind = ArchLineKind::instruction;
     instruction.features = needs;
     instruction.vector = operands.vector;

@@ -28,7 +28,9 @@ struct ArchInstruction {
     ArchLineKind kind = ArchLineKind::none;
     std::string_view mnemonic;
     std::string_view operands;  // the rest of the line, comment included
-    FeatureMask features = 0;   // of an instruction; 0 otherwise
+    // Of an instruction: the features it needs, with `base` for one of no
+    // feature alone (the levels' own bits aside); 0 otherwise.
+    FeatureMask features = 0;
     VectorUse vector = VectorUse::none;
     VectorWidth width = VectorWidth::none;  // of a packed instruction; none otherwise
 };

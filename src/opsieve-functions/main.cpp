@@ -28,18 +28,21 @@ constexpr ProgramText program = {
     "  --format=FORMAT  text (aligned columns, the default) or tsv (tab-separated,\n"
     "                   with the heading address member simd total share name)\n"
     "  --isa            also the instruction-set extensions each function uses, with\n"
-    "                   counts, the x86-64 level (v1 to v4) it needs, its packed\n"
-    "                   (vector) and scalar SIMD instructions and the widest vector\n"
-    "                   register; the text form ends with the level of the whole\n"
-    "                   listing and the functions that use vectors\n"
+    "                   counts, the level it needs (x86-64's v1 to v4, aarch64's\n"
+    "                   armv8.2-a + sve, POWER's ISA 3.0 (POWER9), s390x's z14, by\n"
+    "                   the architecture each object's file format line names),\n"
+    "                   its packed (vector) and scalar SIMD instructions and the\n"
+    "                   widest vector register; the text form ends with the level\n"
+    "                   of the whole listing and the functions that use vectors\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
     "Disassemble with objdump -d --no-show-raw-insn: in the raw-bytes column a byte\n"
     "such as c5 or fd can stand in for a mnemonic.\n"
     "Exit status: 0 after a report; 1 when the listing cannot be opened or read, is\n"
-    "empty, holds a line over 64 MiB or no function header, or when the report\n"
-    "cannot be written; 2 for a usage error.\n",
+    "empty, holds a line over 64 MiB or no function header, when the report\n"
+    "cannot be written, or with --isa when no object is of an architecture it\n"
+    "reads; 2 for a usage error.\n",
 };
 
 enum : int { formatOption = 1, isaOption };

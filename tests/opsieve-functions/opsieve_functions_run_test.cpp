@@ -351,6 +351,11 @@ TEST(OpsieveFunctionsRun, PrintsWhatTheManualPageShows) {
     ToolRun isaRun = functions({"--isa", std::string(EXAMPLES_DIR) + "/kernel-no-raw.txt"});
     EXPECT_EQ(isaRun.out, isa);
     EXPECT_EQ(isaRun.err, "");
+    const std::string aarch64 =
+        exampleOfPage("$ opsieve\\-functions \\-\\-isa examples/kernels\\-aarch64.txt\n");
+    ToolRun aarch64Run = functions({"--isa", std::string(EXAMPLES_DIR) + "/kernels-aarch64.txt"});
+    EXPECT_EQ(aarch64Run.out, aarch64);
+    EXPECT_EQ(aarch64Run.err, "");
 }
 
 // The manual page names every extension a report can show, and each level's.
