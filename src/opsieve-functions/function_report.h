@@ -18,10 +18,13 @@
 //         fields separated by tabs, the share without its per cent sign.
 // A field a row has not (the totals' address) is "-", and so is the share of
 // a row without instructions.
-// With the census's ISA reading (--isa), the columns level ("v3 + AES") and
-// extensions (text "AVX2 120, FMA 12", tsv "AVX2:120,FMA:12") follow the
-// share, and the text form ends with a sentence: the x86-64 level the
-// listing needs and the functions that need that level.
+// With the census's ISA reading (--isa), the columns architecture (tsv
+// always, text only for a listing of two or more), level ("v3 + AES",
+// "armv8.2-a + sve") and extensions (text "AVX2 120, FMA 12", tsv
+// "AVX2:120,FMA:12") follow the share, then the vector columns, and the
+// text form ends with sentences: the level the listing needs (one per
+// architecture in a listing of two or more) and the functions that need
+// that level, then the functions that use vectors.
 std::string functionReport(const FunctionCensus& functions, OutputFormat format);
 
 // The functions whose extensions no single processor has

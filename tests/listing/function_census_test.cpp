@@ -244,3 +244,64 @@ TEST(FunctionCensus, KeepsTheIsaCountsOfEachFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each member is read by the table of the architecture its file header
+// names, whatever came before it: an aarch64 row after an x86-64 one keeps
+// its own features, a RISC-V member is not read, and lines before any file
+// header are x86-64's.
+TEST(FunctionCensus, ReadsEachMemberByItsArchitecturesTable) {
+    const SimdTable simdInstr = initSimdInstructions();
+    const IsaTable isa;
+    FunctionCensus functions(simdInstr, &isa);
+    const std::string listing = "0000000000000000 <before>:\n"
+                                "   0:\tvpaddd %ymm1,%ymm2,%ymm3\n"
+                                "x.o:     file format elf64-x86-64\n"
+                                "0000000000000000 <x>:\n"
+                                "   0:\tvpaddd %ymm1,%ymm2,%ymm3\n"
+                                "   4:\t(bad)\n"
+                                "a.o:     file format elf64-littleaarch64\n"
+                                "0000000000000000 <a>:\n"
+                                "   0:\tld1w\t{z0.s}, p0/z, [x1, x0, lsl #2]\n"
+                                "   4:\tadd\tx0, x1, x2\n"
+                                "   8:\t.inst\t0x00000000 ; undefined\n"
+                                "   c:\tfrob\tx0\n"
+                                "r.o:     file format elf64-littleriscv\n"
+                                "0000000000000000 <r>:\n"
+                                "   0:\tadd\ta0,a0,a1\n";
+    ListingScanner scanner;
+    scanner.scanLines(listing, functions);
+    ASSERT_EQ(functions.rows().size(), 4U);
+    struct Expected {
+        Architecture architecture;
+        std::string level, extensions;
+    };
+    const std::vector<Expected> expected = {
+        {Architecture::x86_64, "v3 (AVX2 only)", "AVX2 1"},
+        {Architecture::x86_64, "v3 (AVX2 only)", "AVX2 1, data 1"},
+        {Architecture::aarch64, "at least armv8.2-a + sve", "base 1, SVE 1, unknown 1, data 1"},
+        {Architecture::other, "-", "-"},
+    };
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        const IsaCounts counts = functions.isaOf(row);
+        const std::string& name = functions.rows()[row].name;
+        EXPECT_EQ(functions.architectureOf(functions.rows()[row]), expected[row].architecture)
+            << name;
+        EXPECT_EQ(counts.levelText(), expected[row].level) << name;
+        EXPECT_EQ(counts.extensionsText(", ", " "), expected[row].extensions) << name;
+    }
+    EXPECT_EQ(functions.unknownMnemonics(Architecture::aarch64), std::vector<std::string>{"frob"});
+    EXPECT_TRUE(functions.unknownMnemonics().empty());
+    EXPECT_EQ(functions.headerlessArchitecture(), Architecture::x86_64);
+    EXPECT_TRUE(functions.readAnyArchitecture());
+    // The x86-64 and aarch64 rows add up to counts of two architectures,
+    // which no level describes.
+    IsaCounts all = functions.isaOf(1);
+    all.add(functions.isaOf(2));
+    EXPECT_TRUE(all.mixed);
+    EXPECT_EQ(all.levelText(), "-");
+    EXPECT_EQ(all.vectors.instructions, 4);
+}
+
+}  // namespace
