@@ -95,7 +95,7 @@ struct Timings {
     // What the line handler hands it (see BasicBenchmarkLineHandler).
     // Only the seven tests are kept: every other label is none of them.
     static constexpr std::size_t notKept = knownTestCount;
-    std::size_t testOf(std::string_view label) const { return knownTestIndex(label); }
+    static std::size_t testOf(std::string_view label) { return knownTestIndex(label); }
     void countRun() { runCount += 1.0; }
     // The line and its number text are for lapstat-compare's warnings.
     void addValue(std::size_t known, double value, std::string_view /*line*/,
