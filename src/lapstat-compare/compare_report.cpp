@@ -143,15 +143,13 @@ std::string intervalText(const TestSummary& summary) {
     return shortestText(summary.interval->low) + " to " + shortestText(summary.interval->high);
 }
 
-// "-68.1 % (-75.0 to -60.2)".
-std::string changeText(const ChangeEstimate& change) {
-    std::string text = percentChange(change.ratio);
-    if (!std::isfinite(change.ratio))
-        return text;
-    if (!std::isfinite(change.low) || !std::isfinite(change.high))
-        return text + " (n/a)";
-    return text + " (" + printed("%+.1f", (change.low - 1) * 100) + " to " +
-           printed("%+.1f", (change.high - 1) * 100) + ")";
+// A percentage with one decimal and its sign; one that rounds to zero is
+// "+0.0", never "-0.0".
+std::string signedPercent(double percent) {
+    std::string text = printed("%+.1f", percent);
+    if (text.find_first_not_of("-0.") == std::string::npos)
+        text[0] = '+';
+    return text;
 }
 
 using Row = std::vector<std::string>;
@@ -429,7 +427,17 @@ std::string shortestText(double value) {
 std::string percentChange(double ratio) {
     if (!std::isfinite(ratio))
         return std::string(notAvailable);
-    return printed("%+.1f %%", (ratio - 1) * 100);
+    return signedPercent((ratio - 1) * 100) + " %";
+}
+
+std::string changeText(const ChangeEstimate& change) {
+    std::string text = percentChange(change.ratio);
+    if (!std::isfinite(change.ratio))
+        return text;
+    if (!std::isfinite(change.low) || !std::isfinite(change.high))
+        return text + " (n/a)";
+    return text + " (" + signedPercent((change.low - 1) * 100) + " to " +
+           signedPercent((change.high - 1) * 100) + ")";
 }
 
 std::string shortName(std::string_view name) {

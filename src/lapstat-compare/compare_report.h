@@ -93,8 +93,13 @@ std::string sixDigits(double value);
 std::string shortestText(double value);
 
 // A change after / before as a percentage with one decimal and its sign
-// ("-68.1 %" for 0.319); "n/a" where there is none.
+// ("-68.1 %" for 0.319, "+0.0 %" for one that rounds to no change); "n/a"
+// where there is none.
 std::string percentChange(double ratio);
+
+// The change with its interval, its ends signed likewise: "-68.1 %
+// (-75.0 to -60.2)"; "(n/a)" for an interval without ends.
+std::string changeText(const ChangeEstimate& change);
 
 // A test's name for the text table: at most 20 characters, a longer one
 // cut to its first 17 and "...".
