@@ -471,42 +471,40 @@ std::string tsvCell(std::string_view text) {
     return cell;
 }
 
+namespace {
+
+// The table of one other file against the base: a row per test with the
+// medians, the change with its interval, the adjusted p, the verdict and
+// the counts, and the geometric mean's row.
+std::string pairTable(const Report& report, std::size_t other, const std::string& level) {
+    std::vector<Row> rows;
+    rows.push_back({"test", "before", "after", "change (" + level + ")", "p", "verdict", "n"});
+    for (std::size_t test = 0; test < report.labels.size(); ++test) {
+        const TestComparison& comparison = report.comparisons[report.at(test, other)];
+        rows.push_back({shortName(nameOf(report.labels[test])),
+                        shortestText(comparison.before.median),
+                        shortestText(comparison.after.median), changeText(comparison.change),
+                        pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
+                        count(comparison.before.n) + "/" + count(comparison.after.n)});
+    }
+    rows.push_back({"geomean", "", "", percentChange(report.geomeans[other]), "", "", ""});
+    std::vector<std::size_t> widths;
+    return alignedRows(rows, widths);
+}
+
+}  // namespace
+
+// Several files: a block per other file, each the table of the pair, so
+// that every block fits 100 columns as a pair's table does.
 std::string textReport(const Report& report) {
     const std::string level = levelPercent(report.alpha) + "% interval";
-    std::vector<Row> rows;
-    Row header{"test", "before"};
-    std::vector<std::size_t> starts;
-    std::vector<std::string> titles;
-    for (std::size_t other = 0; other < report.others(); ++other) {
-        starts.push_back(header.size());
-        titles.push_back(report.files[other + 1].path);
-        header.insert(header.end(), {"after", "change (" + level + ")", "p", "verdict", "n"});
-    }
-    rows.push_back(header);
-    for (std::size_t test = 0; test < report.labels.size(); ++test) {
-        const TestComparison& first = report.comparisons[report.at(test, 0)];
-        Row row{shortName(nameOf(report.labels[test])), shortestText(first.before.median)};
-        for (std::size_t other = 0; other < report.others(); ++other) {
-            const TestComparison& comparison = report.comparisons[report.at(test, other)];
-            row.push_back(shortestText(comparison.after.median));
-            row.push_back(changeText(comparison.change));
-            row.push_back(pText(comparison.pAdjusted));
-            row.push_back(std::string(verdictText(comparison.verdict)));
-            row.push_back(count(comparison.before.n) + "/" + count(comparison.after.n));
-        }
-        rows.push_back(row);
-    }
-    Row geomean{"geomean", ""};
-    for (std::size_t other = 0; other < report.others(); ++other)
-        geomean.insert(geomean.end(), {"", percentChange(report.geomeans[other]), "", "", ""});
-    rows.push_back(geomean);
-
-    std::vector<std::size_t> widths;
-    const std::string table = alignedRows(rows, widths);
     std::string text = filesTitle(report);
-    if (report.others() > 1)
-        text += groupTitles(widths, starts, titles);
-    text += table;
+    if (report.others() == 1)
+        text += pairTable(report, 0, level);
+    else
+        for (std::size_t other = 0; other < report.others(); ++other)
+            text += "\nafter " + count(other + 1) + ": " + report.files[other + 1].path + "\n" +
+                    pairTable(report, other, level);
     std::string prose = unreachableNotes(report) + alphaLine(report, "p");
     prose +=
         "before, after: the medians; change: after/before, the median of the ratios of "

@@ -529,16 +529,47 @@ TEST(LapstatCompareRun, ComparesEveryFileWithTheFirst) {
     EXPECT_EQ(rows[14].at("test"), "geomean");
     EXPECT_EQ(rows[14].at("change"), "1");
     EXPECT_EQ(rows[15].at("after_file"), changed.path());
-    ToolRun text = compare({base.path(), same.path(), changed.path()});
-    EXPECT_TRUE(text.out.starts_with("before: " + base.path() +
-                                     ", 8 runs; after 1: " + same.path() +
-                                     ", 8 runs; after 2: " + changed.path() + ", 8 runs\n"))
-        << text.out;
     ToolRun wide = compare({"--format=wide", base.path(), same.path(), changed.path()});
     EXPECT_NE(wide.out.find("among the 14 comparisons is at most 0.05\n"), std::string::npos)
         << wide.out;
-    EXPECT_EQ(cellsOf(rowOf(text.out, "gen_a")).size(), 12U) << rowOf(text.out, "gen_a");
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The text has a block per other file, each the table of the pair, so that
+// it fits 100 columns however many files there are.
+TEST(LapstatCompareRun, LaysSeveralFilesOutInBlocksOfAHundredColumns) {
+    TempFile base(beforeJob(), "base.out");
+    TempFile same(beforeJob(), "same.out");
+    TempFile changed(afterJob(), "changed.out");
+    ToolRun text = compare({base.path(), same.path(), changed.path(), changed.path()});
+    const std::vector<std::string> lines = split(text.out, '\n');
+    ASSERT_GT(lines.size(), 40U) << text.out;
+    EXPECT_EQ(lines[0], "before: " + base.path() + ", 8 runs; after 1: " + same.path() +
+                            ", 8 runs; after 2: " + changed.path() + ", 8 runs; after 3: " +
+                            changed.path() + ", 8 runs");
+    for (std::size_t line = 1; line < lines.size(); ++line)
+        EXPECT_LE(lines[line].size(), 100U) << "line " << line << ": " << lines[line];
+    // Each block: a blank line, the file, the pair's header and its rows.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {same.path(), "~"}, {changed.path(), "faster"}, {changed.path(), "faster"}};
+    std::size_t at = 0;
+    for (std::size_t block = 0; block < files.size(); ++block) {
+        const std::string title =
+            "\nafter " + std::to_string(block + 1) + ": " + files[block].first + "\n";
+        at = text.out.find(title, at);
+        ASSERT_NE(at, std::string::npos) << title << text.out;
+        const std::string rest = text.out.substr(at + title.size());
+        EXPECT_EQ(cellsOf(rest.substr(0, rest.find('\n'))),
+                  (std::vector<std::string>{"test", "before", "after", "change (95% interval)",
+                                            "p", "verdict", "n"}));
+        const std::vector<std::string> gen_a = cellsOf(rowOf(rest, "gen_a"));
+        ASSERT_EQ(gen_a.size(), 7U) << rest;
+        EXPECT_EQ(gen_a[5], files[block].second) << "block " << block + 1;
+        EXPECT_EQ(gen_a[6], "8/8");
+        EXPECT_NE(rowOf(rest, "geomean"), "") << rest;
+        at += title.size();
+    }
+    EXPECT_EQ(text.exitStatus, 0);
 }
 
 // A job of `runs` runs of the speed stand-in, "Loop spin: N" before each
