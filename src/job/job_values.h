@@ -66,7 +66,7 @@ private:
         capacity_ = capacity;
     }
 
-    static constexpr std::size_t firstCapacity = 64;
+    static constexpr std::size_t firstCapacity = 8;
 
     double* data_ = nullptr;
     std::size_t size_ = 0;
