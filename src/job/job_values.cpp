@@ -114,6 +114,15 @@ void JobValues::addRunsWithout(TestValues& test, std::uint64_t run) {
     test.missing.count = counted + missing;
 }
 
+// The run being closed, with the values it gave the test.
+void JobValues::recordRun(TestValues& test) {
+    if (test.inCurrentRun > 1)
+        test.several.add(runs_);
+    addRuns(test.spans, runs_, 1, test.inCurrentRun);
+    test.spannedThrough = runs_;
+    test.inCurrentRun = 0;
+}
+
 // Run 0 is kept only when it has values: it is no run of the benchmark.
 // A test that had values before but none in a last run is cut from it.
 void JobValues::closeRun(bool last) {
@@ -139,11 +148,7 @@ void JobValues::closeRun(bool last) {
                 else if (!empty)
                     test.missing.add(runs_);
             }
-            if (test.inCurrentRun > 1)
-                test.several.add(runs_);
-            addRuns(test.spans, runs_, 1, test.inCurrentRun);
-            test.spannedThrough = runs_;
-            test.inCurrentRun = 0;
+            recordRun(test);
         }
         inRun_.clear();
         return;
@@ -156,11 +161,7 @@ void JobValues::closeRun(bool last) {
     for (std::size_t index : inRun_) {
         TestValues& test = tests_[index];
         addRunsWithout(test, runs_ - 1);
-        if (test.inCurrentRun > 1)
-            test.several.add(runs_);
-        addRuns(test.spans, runs_, 1, test.inCurrentRun);
-        test.spannedThrough = runs_;
-        test.inCurrentRun = 0;
+        recordRun(test);
     }
     inRun_.clear();
 }
