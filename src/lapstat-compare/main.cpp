@@ -193,9 +193,7 @@ int main(int argc, char** argv) {
     }
 
     const Report report = compareJobs(files, std::move(labels), options.alpha, options.adjustment);
-    for (const std::string& warning : report.unreachable)
-        if (!warning.empty())
-            log.line(warning);
+    logUnreachable(report, log);
     write(options.form == Form::tsv    ? tsvReport(report)
           : options.form == Form::wide ? wideReport(report)
                                        : textReport(report));
