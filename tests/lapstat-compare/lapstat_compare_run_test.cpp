@@ -673,10 +673,11 @@ std::string speedJob(std::size_t runs, const std::string& scale) {
 // Five runs each, kyber_decaps doing a third of its work after: the change
 // is about threefold and its interval excludes no change, but with 5 and 5
 // values no p adjusted over the ten tests can reach 0.05 (2/252 * 10), and
-// each test, its row's note and the table say so.
+// each test, its row's note and the table say so. The runs' medians are
+// compared: on a loaded machine a run's average can take in a long wait.
 TEST(LapstatCompareRun, SaysWhenNoVerdictCanBeReached) {
     JobPair pair(speedJob(5, ""), speedJob(5, "kyber_decaps:33"));
-    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    ToolRun run = compare({"--format=tsv", "--value=median", pair.before.path(), pair.after.path()});
     const std::string unreachable =
         "with 5 and 5 values no verdict can reach alpha 0.05 over 10 tests; 6 runs each can";
     const auto rows = tsvRows(run.out);
@@ -699,7 +700,7 @@ TEST(LapstatCompareRun, SaysWhenNoVerdictCanBeReached) {
     EXPECT_LT(std::stod(decaps.at("change_high")), 1.0) << "the interval excludes no change";
     EXPECT_GT(std::stod(decaps.at("p_u")), 0.0079) << "2/252 at the least";
 
-    ToolRun text = compare({pair.before.path(), pair.after.path()});
+    ToolRun text = compare({"--value=median", pair.before.path(), pair.after.path()});
     // The notes are wrapped at 100 columns, like every line under the table.
     std::string unwrapped = text.out;
     std::ranges::replace(unwrapped, '\n', ' ');
