@@ -115,7 +115,7 @@ void JobValues::addRunsWithout(TestValues& test, std::uint64_t run) {
 }
 
 // The run being closed, with the values it gave the test.
-void JobValues::recordRun(TestValues& test) {
+void JobValues::recordRun(TestValues& test) const {
     if (test.inCurrentRun > 1)
         test.several.add(runs_);
     addRuns(test.spans, runs_, 1, test.inCurrentRun);

@@ -219,7 +219,7 @@ private:
     // Records the runs after the test's last recorded one up to `run`, which
     // gave it no value.
     void addRunsWithout(TestValues& test, std::uint64_t run);
-    void recordRun(TestValues& test);
+    void recordRun(TestValues& test) const;
 
     // Looks labels up by a borrowed view, without a copy.
     struct LabelHash {

@@ -18,19 +18,16 @@ constexpr std::string_view notAvailable = "n/a";
 constexpr std::size_t tableWidth = 100;
 
 // What printf makes of the arguments, whatever its length: "%.4f" of 1e300
-// has 301 digits before the point.
-// A number of the table fits the first buffer: formatting it once is
-// enough.
+// has 301 digits before the point. Measured first, then written into a
+// string of that length, whose own terminating byte takes printf's NUL.
 template <class... Numbers>
 std::string printed(const char* format, Numbers... numbers) {
-    char first[64];
-    const int length = std::snprintf(first, sizeof first, format, numbers...);
+    const int length = std::snprintf(nullptr, 0, format, numbers...);
     if (length < 0)  // an encoding error, which no numeric conversion has
         return std::string(notAvailable);
-    if (static_cast<std::size_t>(length) < sizeof first)
-        return std::string(first, static_cast<std::size_t>(length));
     std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, numbers...);
+    if (std::snprintf(text.data(), text.size() + 1, format, numbers...) != length)
+        return std::string(notAvailable);
     return text;
 }
 
@@ -379,6 +376,7 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
     report.geomeanTests = everywhere.size();
     for (std::size_t other = 0; other < report.others(); ++other) {
         std::vector<double> ratios;
+        ratios.reserve(everywhere.size());
         for (std::size_t test : everywhere)
             ratios.push_back(report.comparisons[report.at(test, other)].change.ratio);
         report.geomeans.push_back(geometricMean(ratios));

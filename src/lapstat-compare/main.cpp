@@ -14,6 +14,7 @@
 #include "job_reading.h"
 #include "output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -166,10 +167,8 @@ int main(int argc, char** argv) {
         if (options.tests.empty())
             return true;
         const std::string text(name);
-        for (const std::regex& test : options.tests)
-            if (std::regex_search(text, test))
-                return true;
-        return false;
+        return std::ranges::any_of(options.tests,
+                                   [&text](const std::regex& test) { return std::regex_search(text, test); });
     };
     JobReading reading;
     reading.valueLine = options.valueLine;
