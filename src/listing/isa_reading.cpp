@@ -152,35 +152,47 @@ bool isEvexDecoration(std::string_view inside) {
            inside.starts_with("%k") || inside.starts_with("k");
 }
 
-// Reads the operands up to a symbol name (<...>) or a comment (#), whose
-// words are not registers.
-OperandMarks readOperands(std::string_view operands) {
+// The operands read so far: the marks, and where the reading stands in the
+// current operand.
+struct OperandReading {
     OperandMarks marks;
     std::size_t depth = 0;           // within (...) or [...]
     bool otherThanRegister = false;  // in the current operand
-    auto endOperand = [&] {
+
+    void endOperand() {
         if (marks.operands < OperandMarks::maxOperands && otherThanRegister)
             marks.registerAlone[marks.operands] = {};
         ++marks.operands;
         otherThanRegister = false;
-    };
-    std::size_t pos = 0;
-    while (pos < operands.size()) {
-        char c = operands[pos];
-        if (c == '<' || c == '#')
-            break;
-        if (c == escape) {
-            pos = skipEscape(operands, pos);
-            continue;
-        }
-        if (c == '{') {
-            const std::size_t close = std::min(operands.find('}', pos), operands.size());
-            const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
-            marks.evex |= isEvexDecoration(inside);
-            marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
-            pos = close + 1;
-            continue;
-        }
+    }
+
+    // {z}, {1to8}, {%k1}, ...: the position after it.
+    std::size_t decoration(std::string_view operands, std::size_t pos) {
+        const std::size_t close = std::min(operands.find('}', pos), operands.size());
+        const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
+        marks.evex |= isEvexDecoration(inside);
+        marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
+        return close + 1;
+    }
+
+    // A register, a size keyword or a number: the position after it.
+    std::size_t word(std::string_view operands, std::size_t pos) {
+        std::size_t end = pos;
+        while (end < operands.size() && isWordByte(operands[end]))
+            ++end;
+        const std::string_view text = operands.substr(pos, end - pos);
+        const bool vectorRegister = markWord(text, marks);
+        std::string_view* alone = marks.operands < OperandMarks::maxOperands
+                                      ? &marks.registerAlone[marks.operands]
+                                      : nullptr;
+        if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
+            *alone = text;
+        else
+            otherThanRegister = true;
+        return end;
+    }
+
+    void punctuation(char c) {
         if (c == '(' || c == '[') {
             marks.memory = true;
             marks.attMemory |= c == '(';
@@ -194,27 +206,30 @@ OperandMarks readOperands(std::string_view operands) {
         } else if (c == '$' || c == '*' || c == ':') {
             otherThanRegister = true;
         }
-        if (isWordByte(c)) {
-            std::size_t end = pos;
-            while (end < operands.size() && isWordByte(operands[end]))
-                ++end;
-            const std::string_view word = operands.substr(pos, end - pos);
-            const bool vectorRegister = markWord(word, marks);
-            std::string_view* alone = marks.operands < OperandMarks::maxOperands
-                                          ? &marks.registerAlone[marks.operands]
-                                          : nullptr;
-            if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
-                *alone = word;
-            else
-                otherThanRegister = true;
-            pos = end;
-            continue;
+    }
+};
+
+// Reads the operands up to a symbol name (<...>) or a comment (#), whose
+// words are not registers.
+OperandMarks readOperands(std::string_view operands) {
+    OperandReading reading;
+    std::size_t pos = 0;
+    while (pos < operands.size() && operands[pos] != '<' && operands[pos] != '#') {
+        const char c = operands[pos];
+        if (c == escape) {
+            pos = skipEscape(operands, pos);
+        } else if (c == '{') {
+            pos = reading.decoration(operands, pos);
+        } else if (isWordByte(c)) {
+            pos = reading.word(operands, pos);
+        } else {
+            reading.punctuation(c);
+            ++pos;
         }
-        ++pos;
     }
     if (pos > 0)
-        endOperand();
-    return marks;
+        reading.endOperand();
+    return reading.marks;
 }
 
 bool isEmpty(const ExtensionPair& pair) {
