@@ -69,21 +69,31 @@ struct Word {
     std::uint64_t hash;
 };
 
+// What a byte is to a word of the instruction column, looked up: one load in
+// place of four comparisons on each byte of every mnemonic.
+enum class WordByte : unsigned char { inWord, end, cut };
+
+constexpr std::array<WordByte, 256> wordBytes = [] {
+    std::array<WordByte, 256> kinds{};
+    for (unsigned char c : std::string_view(" \t\x1b"))
+        kinds[c] = WordByte::end;
+    kinds[','] = kinds['('] = WordByte::cut;
+    return kinds;
+}();
+
 Word wordAt(std::string_view text, std::size_t pos) {
+    auto kind = [&](std::size_t i) { return wordBytes[static_cast<unsigned char>(text[i])]; };
     std::uint64_t hash = IsaTable::hashSeed;
     std::size_t end = pos;
-    std::size_t cut = std::string_view::npos;
-    for (; end < text.size() && !isBlank(text[end]) && text[end] != escape; ++end) {
-        const char c = text[end];
-        if (cut != std::string_view::npos)
-            continue;
-        if ((c == ',' || c == '(') && end > pos)
-            cut = end;
-        else
-            hash = IsaTable::hashStep(hash, c);
-    }
-    const std::size_t length = (cut == std::string_view::npos ? end : cut) - pos;
-    return {end, text.substr(pos, length), hash};
+    // A comma or a bracket cuts the mnemonic only after its first byte.
+    if (end < text.size() && kind(end) == WordByte::cut)
+        hash = IsaTable::hashStep(hash, text[end++]);
+    while (end < text.size() && kind(end) == WordByte::inWord)
+        hash = IsaTable::hashStep(hash, text[end++]);
+    const std::size_t cut = end;
+    while (end < text.size() && kind(end) != WordByte::end)
+        ++end;
+    return {end, text.substr(pos, cut - pos), hash};
 }
 
 // The number after a register's name ("xmm17" -> 17), or -1.
