@@ -21,6 +21,7 @@
 #include "isa_reading.h"
 #include "job_lines.h"
 #include "job_values.h"
+#include "listing_layout.h"
 #include "line_reader.h"
 #include "listing_lines.h"
 #include "log.h"
@@ -145,6 +146,23 @@ Pass isaReading(const std::string& path, IsaNeeds (*needsOf)(const InstructionTe
             }
         });
         return counts.extensionsText(", ", " ") + ", tzcnt " + std::to_string(counts.tzcnt);
+    };
+}
+
+// The ISA reading's check for APX's registers, `find`, on the instruction
+// text of every line of a listing.
+Pass apxCheck(const std::string& path, std::string_view (*find)(std::string_view)) {
+    return [path, find] {
+        std::size_t found = 0;
+        forEachBlock(path, [&](std::string_view block) {
+            for (BlockLines lines(block); !lines.done();) {
+                const std::string_view line = lines.next().text;
+                const std::size_t start = instructionStart(line);
+                if (start != std::string_view::npos)
+                    found += find(line.substr(start)).empty() ? 0 : 1;
+            }
+        });
+        return "lines with an APX register " + std::to_string(found);
     };
 }
 
@@ -329,6 +347,9 @@ int main(int argc, char** argv) {
                            "readInstruction, isaNeedsOfOperands (operands read on every line)",
                            listingName, isaReading(listing, isaNeeds),
                            isaReading(listing, isaNeedsOfOperands)});
+    comparisons.push_back({"opsieve-functions --isa: apxRegister, eight bytes at a time",
+                           "apxRegisterByBytes", listingName, apxCheck(listing, apxRegister),
+                           apxCheck(listing, apxRegisterByBytes)});
 
     if (jobClassifier != nullptr)
         for (const auto& [path, name, repeat] :

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the operands run to the end of the line");
     check(text.entry == nullptr || text.entry->mnemonic == text.mnemonic,
           "the entry is the mnemonic's");
+    check(apxRegister(text.operands) == apxRegisterByBytes(text.operands),
+          "apxRegister finds what its byte scan finds");
     const IsaNeeds needs = isaNeeds(text);
     const IsaNeeds plain = isaNeedsOfOperands(text);
     check(needs.known == plain.known && needs.extensions == plain.extensions &&

@@ -131,7 +131,8 @@ enum class ValueLine { average, median };
 // Takes the lines of a job output in order and hands what they mean to what
 // it fills, a `Sink`: a run marker to countRun(), the number of a value line
 // to addValue(test, value, line, number text), `test` what the sink's
-// testOf gives for the current label, unless that is Sink::notKept. A
+// testOf gives for the current label, unless that is Sink::notKept (then to
+// addUnkept(line)). A
 // number that does not parse costs one diagnostic line (after `logPrefix`),
 // under any label, and for a test kept a countRejected(test); it changes
 // nothing else. lapstat fills a Timings, which keeps the seven tests alone;
@@ -189,12 +190,16 @@ private:
         if (number.exactValue) {
             if (kept)
                 sink_.addValue(test, *number.exactValue, localLine, number.text);
+            else
+                sink_.addUnkept(localLine);
             return;
         }
         ParsedNumber add = parseNumber(number.text);
         if (add.ok()) {
             if (kept)
                 sink_.addValue(test, add.value, localLine, number.text);
+            else
+                sink_.addUnkept(localLine);
             return;
         }
         if (kept)

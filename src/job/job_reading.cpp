@@ -43,12 +43,26 @@ JobRead readJob(const char* path, const JobReading& reading, Log& log) {
     if (fd != STDIN_FILENO)
         closeInput(fd);
     job.finish();
-    JobRead read{file, std::move(job), {}};
+    JobRead read{file, std::move(job), {}, {}};
     read.warnings = jobWarnings(file, read.job, reading.intervalCount);
-    for (const Warning& warning : read.warnings)
-        if (std::ranges::any_of(warning.tests, [&](std::size_t test) {
+    read.warningsOfTest.resize(read.job.testCount());
+    for (std::size_t warning = 0; warning < read.warnings.size(); ++warning)
+        for (std::size_t test : read.warnings[warning].tests)
+            read.warningsOfTest[test].push_back(warning);
+    // A warning of the file as a whole is logged whatever the tests shown.
+    std::vector<TestWarning> ofTests;
+    for (const Warning& warning : read.warnings) {
+        const bool shown =
+            warning.tests.empty() || std::ranges::any_of(warning.tests, [&](std::size_t test) {
                 return reading.shown(read.job.test(test).name());
-            }))
+            });
+        if (!shown)
+            continue;
+        if (warning.message.empty())
             log.line(warning.text);
+        else
+            ofTests.push_back({read.job.test(warning.tests.front()).name(), warning.message});
+    }
+    logTestWarnings(ofTests, file + ": ", log);
     return read;
 }

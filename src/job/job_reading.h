@@ -24,6 +24,9 @@ struct JobRead {
     std::string path;
     JobValues job;
     std::vector<Warning> warnings;
+    // Per test, by index, the warnings that concern it, by index among
+    // `warnings`, in order.
+    std::vector<std::vector<std::size_t>> warningsOfTest;
 };
 
 // How a job output is read, and which of its warnings are logged.

@@ -58,6 +58,7 @@ std::size_t JobValues::testOf(std::string_view label) {
         for (std::uint64_t run = 1; run < runs_ && run <= RunList::named; ++run)
             added.missing.add(run);
         added.missing.count = runs_ - 1;
+        added.spannedThrough = runs_ - 1;
     }
     return test;
 }
@@ -71,10 +72,16 @@ void JobValues::addValue(std::size_t test, double value, std::string_view line,
                          std::string_view number) {
     TestValues& values = tests_[test];
     values.values.push_back(value);
-    ++values.inCurrentRun;
+    if (values.inCurrentRun++ == 0)
+        inRun_.push_back(test);
     ++inCurrentRun_;
     if (numberGoesOn(line, number) && values.cutNumbers++ == 0)
         values.firstCutNumber = line;
+}
+
+void JobValues::addUnkept(std::string_view line) {
+    if (unlabelledValues_++ == 0)
+        firstUnlabelledValue_ = line;
 }
 
 void JobValues::countRun() {
@@ -86,45 +93,77 @@ void JobValues::finish() {
     closeRun(true);
 }
 
+// A run without any value is no test's missing run.
+void JobValues::addRunsWithout(TestValues& test, std::uint64_t run) {
+    if (run <= test.spannedThrough)
+        return;
+    const std::uint64_t from = test.spannedThrough + 1;
+    addRuns(test.spans, from, run - test.spannedThrough, 0);
+    test.spannedThrough = run;
+    auto empty = std::ranges::lower_bound(emptyRunNumbers_, from);
+    const auto emptyInRange = static_cast<std::uint64_t>(
+        std::ranges::upper_bound(emptyRunNumbers_, run) - empty);
+    const std::uint64_t missing = run - from + 1 - emptyInRange;
+    const std::uint64_t counted = test.missing.count;
+    for (std::uint64_t at = from; at <= run && test.missing.count < RunList::named; ++at) {
+        if (empty != emptyRunNumbers_.end() && *empty == at)
+            ++empty;
+        else
+            test.missing.add(at);
+    }
+    test.missing.count = counted + missing;
+}
+
+// The run being closed, with the values it gave the test.
+void JobValues::recordRun(TestValues& test) const {
+    if (test.inCurrentRun > 1)
+        test.several.add(runs_);
+    addRuns(test.spans, runs_, 1, test.inCurrentRun);
+    test.spannedThrough = runs_;
+    test.inCurrentRun = 0;
+}
+
 // Run 0 is kept only when it has values: it is no run of the benchmark.
 // A test that had values before but none in a last run is cut from it.
 void JobValues::closeRun(bool last) {
     const bool empty = inCurrentRun_ == 0;
     inCurrentRun_ = 0;
     if (runs_ == 0) {
-        for (TestValues& test : tests_) {
-            if (test.inCurrentRun != 0)
-                addRuns(test.spans, 0, 1, test.inCurrentRun);
-            test.inCurrentRun = 0;
+        for (std::size_t index : inRun_) {
+            addRuns(tests_[index].spans, 0, 1, tests_[index].inCurrentRun);
+            tests_[index].inCurrentRun = 0;
         }
+        inRun_.clear();
         return;
     }
-    if (empty && last) {
+    if (last) {
         // A marker with nothing after it ends the job: the run was cut
         // short before its first value.
-        for (std::size_t test = 0; test < tests_.size(); ++test) {
-            if (!tests_[test].values.empty())
-                cutFromLastRun_.push_back(test);
-            addRuns(tests_[test].spans, runs_, 1, 0);
+        for (std::size_t index = 0; index < tests_.size(); ++index) {
+            TestValues& test = tests_[index];
+            addRunsWithout(test, runs_ - 1);
+            if (test.inCurrentRun == 0) {
+                if (!test.values.empty())
+                    cutFromLastRun_.push_back(index);
+                else if (!empty)
+                    test.missing.add(runs_);
+            }
+            recordRun(test);
         }
+        inRun_.clear();
         return;
     }
-    if (empty)
+    if (empty) {
         emptyRuns_.add(runs_);
-    for (std::size_t index = 0; index < tests_.size(); ++index) {
-        TestValues& test = tests_[index];
-        if (test.inCurrentRun == 0 && !empty) {
-            const bool hadValues = !test.values.empty();
-            if (last && hadValues)
-                cutFromLastRun_.push_back(index);
-            else
-                test.missing.add(runs_);
-        }
-        if (test.inCurrentRun > 1)
-            test.several.add(runs_);
-        addRuns(test.spans, runs_, 1, test.inCurrentRun);
-        test.inCurrentRun = 0;
+        emptyRunNumbers_.push_back(runs_);
+        return;
     }
+    for (std::size_t index : inRun_) {
+        TestValues& test = tests_[index];
+        addRunsWithout(test, runs_ - 1);
+        recordRun(test);
+    }
+    inRun_.clear();
 }
 
 std::uint64_t JobValues::valuesBeforeFirstRun() const {

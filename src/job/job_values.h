@@ -66,7 +66,7 @@ private:
         capacity_ = capacity;
     }
 
-    static constexpr std::size_t firstCapacity = 64;
+    static constexpr std::size_t firstCapacity = 8;
 
     double* data_ = nullptr;
     std::size_t size_ = 0;
@@ -95,7 +95,7 @@ struct Timings {
     // What the line handler hands it (see BasicBenchmarkLineHandler).
     // Only the seven tests are kept: every other label is none of them.
     static constexpr std::size_t notKept = knownTestCount;
-    std::size_t testOf(std::string_view label) const { return knownTestIndex(label); }
+    static std::size_t testOf(std::string_view label) { return knownTestIndex(label); }
     void countRun() { runCount += 1.0; }
     // The line and its number text are for lapstat-compare's warnings.
     void addValue(std::size_t known, double value, std::string_view /*line*/,
@@ -105,6 +105,8 @@ struct Timings {
     }
     // A number that does not parse changes nothing here.
     void countRejected(std::size_t /*known*/) {}
+    // Nor does a value under another label.
+    void addUnkept(std::string_view /*line*/) {}
 
     std::array<TestRecord, knownTestCount> tests;  // in the order of knownLabels
     double runCount = 0.0;                         // run markers seen: lines holding "Loop spin:"
@@ -153,6 +155,7 @@ struct TestValues {
     // it gave some).
     std::vector<RunSpan> spans;
     std::uint64_t inCurrentRun = 0;  // values of the run not yet closed
+    std::uint64_t spannedThrough = 0;  // the last run that `spans` holds
     std::uint64_t unreadable = 0;    // value lines under the test whose number could not be read
     // Runs without a value in which other tests have values, the last aside.
     RunList missing;
@@ -182,6 +185,8 @@ public:
     void addValue(std::size_t test, double value, std::string_view line, std::string_view number);
     // A value line whose number could not be read.
     void countRejected(std::size_t test) { ++tests_[test].unreadable; }
+    // A value before any label line: no test's.
+    void addUnkept(std::string_view line);
     // Closes the last run; the job output has ended.
     void finish();
 
@@ -205,9 +210,16 @@ public:
     void markUnendedLastValue(std::size_t test) { unendedLastValue_ = test; }
     // That test, or notKept.
     std::size_t unendedLastValue() const { return unendedLastValue_; }
+    // Values before any label line, and the first such line.
+    std::uint64_t unlabelledValues() const { return unlabelledValues_; }
+    const std::string& firstUnlabelledValue() const { return firstUnlabelledValue_; }
 
 private:
     void closeRun(bool last);
+    // Records the runs after the test's last recorded one up to `run`, which
+    // gave it no value.
+    void addRunsWithout(TestValues& test, std::uint64_t run);
+    void recordRun(TestValues& test) const;
 
     // Looks labels up by a borrowed view, without a copy.
     struct LabelHash {
@@ -221,7 +233,14 @@ private:
     std::unordered_map<std::string, std::size_t, LabelHash, std::equal_to<>> testOfLabel_;
     std::uint64_t runs_ = 0;          // run markers seen; the current run's number
     std::uint64_t inCurrentRun_ = 0;  // values of the run not yet closed, over all tests
+    // The tests with values in the run not yet closed: a run's close visits
+    // these alone, and a test's runs without values are recorded at its
+    // next value, so reading costs what its values cost.
+    std::vector<std::size_t> inRun_;
     RunList emptyRuns_;
+    std::vector<std::uint64_t> emptyRunNumbers_;  // every one, ascending
+    std::uint64_t unlabelledValues_ = 0;
+    std::string firstUnlabelledValue_;
     std::vector<std::size_t> cutFromLastRun_;
     std::size_t unendedLastValue_ = notKept;
 };

@@ -4,6 +4,7 @@
 
 #include <numeric>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -56,9 +57,18 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
     std::vector<Warning> warnings;
     const std::string file = std::string(path) + ": ";
     auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
-        warnings.push_back({file + text, std::move(tests)});
+        warnings.push_back({file + text, std::move(tests), {}});
+    };
+    auto addOfTest = [&](std::size_t test, const std::string& message) {
+        warnings.push_back({file + std::string(job.test(test).name()) + ": " + message, {test},
+                            message});
     };
 
+    if (const std::uint64_t unlabelled = job.unlabelledValues(); unlabelled != 0)
+        add(plural(unlabelled, "value", "values") +
+                " before the first label line, under no test; the first: " +
+                quoteLine(job.firstUnlabelledValue()),
+            {});
     if (const std::uint64_t early = job.valuesBeforeFirstRun(); early != 0)
         add(plural(early, "value", "values") + " before the first run marker, counted as run 0",
             testsBeforeFirstRun(job));
@@ -78,30 +88,57 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
 
     for (std::size_t index = 0; index < job.testCount(); ++index) {
         const TestValues& test = job.test(index);
-        const std::string name(test.name());
         if (test.values.empty())
-            add(name + ": no values", {index});
+            addOfTest(index, "no values");
         else if (test.missing.count != 0)
-            add(name + ": no value in " + runNames(test.missing) +
-                    (test.missing.count == 1 ? ", which has" : ", which have") +
-                    " values of other tests",
-                {index});
+            addOfTest(index, "no value in " + runNames(test.missing) +
+                                 (test.missing.count == 1 ? ", which has" : ", which have") +
+                                 " values of other tests");
         if (test.several.count != 0)
-            add(name + ": more than one value in " + runNames(test.several), {index});
+            addOfTest(index, "more than one value in " + runNames(test.several));
         if (test.unreadable != 0)
-            add(name + ": " + plural(test.unreadable, "value line", "value lines") +
-                    " whose number could not be read",
-                {index});
+            addOfTest(index, plural(test.unreadable, "value line", "value lines") +
+                                 " whose number could not be read");
         if (test.cutNumbers != 0)
-            add(name + ": " + plural(test.cutNumbers, "value line", "value lines") +
-                    " whose number goes on as an exponent, a thousands separator or a decimal "
-                    "comma would, read only up to there; the first: " +
-                    quoteLine(test.firstCutNumber),
-                {index});
+            addOfTest(index, plural(test.cutNumbers, "value line", "value lines") +
+                                 " whose number goes on as an exponent, a thousands separator or "
+                                 "a decimal comma would, read only up to there; the first: " +
+                                 quoteLine(test.firstCutNumber));
         if (!test.values.empty() && test.values.size() < intervalCount)
-            add(name + ": " + plural(test.values.size(), "value", "values") + ", fewer than the " +
-                    number(intervalCount) + " the median's interval needs",
-                {index});
+            addOfTest(index, plural(test.values.size(), "value", "values") +
+                                 ", fewer than the " + number(intervalCount) +
+                                 " the median's interval needs");
     }
     return warnings;
+}
+
+void logTestWarnings(std::span<const TestWarning> warnings, std::string_view prefix, Log& log) {
+    struct Shared {
+        std::size_t tests = 0;
+        std::string firstNames;  // of the first RunList::named tests
+        bool logged = false;
+    };
+    std::unordered_map<std::string_view, Shared> byMessage;
+    for (const TestWarning& warning : warnings) {
+        Shared& shared = byMessage[warning.message];
+        if (shared.tests++ < RunList::named)
+            shared.firstNames.append(shared.firstNames.empty() ? "" : ", ").append(warning.name);
+    }
+    std::string line(prefix);
+    for (const TestWarning& warning : warnings) {
+        Shared& shared = byMessage[warning.message];
+        line.resize(prefix.size());
+        if (shared.tests <= testsWarnedOneByOne) {
+            line.append(warning.name);
+        } else if (!shared.logged) {
+            shared.logged = true;
+            line.append(shared.firstNames)
+                .append(" and ")
+                .append(number(shared.tests - RunList::named))
+                .append(" more tests");
+        } else {
+            continue;
+        }
+        log.line(line.append(": ").append(warning.message));
+    }
 }

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -15,14 +18,16 @@ constexpr std::string_view notAvailable = "n/a";
 constexpr std::size_t tableWidth = 100;
 
 // What printf makes of the arguments, whatever its length: "%.4f" of 1e300
-// has 301 digits before the point.
+// has 301 digits before the point. Measured first, then written into a
+// string of that length, whose own terminating byte takes printf's NUL.
 template <class... Numbers>
 std::string printed(const char* format, Numbers... numbers) {
     const int length = std::snprintf(nullptr, 0, format, numbers...);
     if (length < 0)  // an encoding error, which no numeric conversion has
         return std::string(notAvailable);
     std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, numbers...);
+    if (std::snprintf(text.data(), text.size() + 1, format, numbers...) != length)
+        return std::string(notAvailable);
     return text;
 }
 
@@ -71,18 +76,40 @@ std::uint64_t runsWithSeveral(const FileTest& test) {
 }
 
 // "with 5 and 5 values no verdict can reach alpha 0.05 over 7 tests; 6 runs
-// each can".
+// each can", `runs` those that can (0: none).
 std::string unreachableText(const TestComparison& test, const Report& report,
-                            std::size_t compared) {
+                            std::size_t compared, std::size_t runs) {
     std::string text = "with " + count(test.before.n) + " and " + count(test.after.n) +
                        " values no verdict can reach alpha " + shortestText(report.alpha);
     if (report.adjustment != Adjustment::none)
         text += " over " + plural(compared, report.others() == 1 ? "test" : "comparison",
                                   report.others() == 1 ? "tests" : "comparisons");
-    if (const std::size_t runs = runsEachReaching(report.alpha, compared, report.adjustment);
-        runs != 0)
+    if (runs != 0)
         text += "; " + count(runs) + " runs each can";
     return text;
+}
+
+// The text of a verdict that cannot be reached for each comparison, or "":
+// found once for each pair of counts of values, which all the tests of a
+// regular job share.
+std::vector<std::string> unreachableTexts(const Report& report) {
+    const std::size_t compared = comparedCount(report.comparisons);
+    const std::size_t runs = runsEachReaching(report.alpha, compared, report.adjustment);
+    std::map<std::pair<std::size_t, std::size_t>, std::string> byCounts;
+    std::vector<std::string> texts;
+    texts.reserve(report.comparisons.size());
+    for (const TestComparison& comparison : report.comparisons) {
+        const auto counts = std::pair(comparison.before.n, comparison.after.n);
+        auto found = byCounts.find(counts);
+        if (found == byCounts.end()) {
+            std::string text;
+            if (verdictUnreachable(comparison, report.alpha, compared, report.adjustment))
+                text = unreachableText(comparison, report, compared, runs);
+            found = byCounts.emplace(counts, std::move(text)).first;
+        }
+        texts.push_back(found->second);
+    }
+    return texts;
 }
 
 // The warnings of a file that concern a test, and of the pair.
@@ -90,18 +117,16 @@ void appendNotes(std::string& note, const JobRead& read, std::string_view label)
     const std::size_t test = read.job.testLabelled(label);
     if (test == JobValues::notKept)
         return;
-    for (const Warning& warning : read.warnings)
-        if (std::ranges::binary_search(warning.tests, test))
-            note.append(note.empty() ? "" : "; ").append(warning.text);
+    for (std::size_t warning : read.warningsOfTest[test])
+        note.append(note.empty() ? "" : "; ").append(read.warnings[warning].text);
 }
 
 std::string noteOf(const Report& report, std::size_t test, std::size_t other) {
     std::string note;
     appendNotes(note, report.files[0], report.labels[test]);
     appendNotes(note, report.files[other + 1], report.labels[test]);
-    if (const std::string& unreachable = report.unreachable[report.at(test, other)];
-        !unreachable.empty())
-        note.append(note.empty() ? "" : "; ").append(unreachable);
+    if (!report.unreachable[report.at(test, other)].empty())
+        note.append(note.empty() ? "" : "; ").append(unreachableWarning(report, test, other));
     return note;
 }
 
@@ -115,15 +140,13 @@ std::string intervalText(const TestSummary& summary) {
     return shortestText(summary.interval->low) + " to " + shortestText(summary.interval->high);
 }
 
-// "-68.1 % (-75.0 to -60.2)".
-std::string changeText(const ChangeEstimate& change) {
-    std::string text = percentChange(change.ratio);
-    if (!std::isfinite(change.ratio))
-        return text;
-    if (!std::isfinite(change.low) || !std::isfinite(change.high))
-        return text + " (n/a)";
-    return text + " (" + printed("%+.1f", (change.low - 1) * 100) + " to " +
-           printed("%+.1f", (change.high - 1) * 100) + ")";
+// A percentage with one decimal and its sign; one that rounds to zero is
+// "+0.0", never "-0.0".
+std::string signedPercent(double percent) {
+    std::string text = printed("%+.1f", percent);
+    if (text.find_first_not_of("-0.") == std::string::npos)
+        text[0] = '+';
+    return text;
 }
 
 using Row = std::vector<std::string>;
@@ -238,28 +261,43 @@ std::string adjustmentWords(Adjustment adjustment) {
 }
 
 // The notes under the text table: each text of a verdict that cannot be
-// reached, with the tests it holds for.
+// reached, with the tests it holds for; beyond testsWarnedOneByOne of them,
+// the first few and the count of the others, as the log has them.
 std::string unreachableNotes(const Report& report) {
-    std::vector<std::pair<std::string, std::string>> notes;  // text, tests
-    const std::size_t compared = comparedCount(report.comparisons);
+    struct Note {
+        std::string text;
+        std::vector<std::string_view> tests;  // the first testsWarnedOneByOne
+        std::size_t count = 0;
+    };
+    std::vector<Note> notes;
+    std::unordered_map<std::string, std::size_t> noteOfText;
     for (std::size_t other = 0; other < report.others(); ++other)
         for (std::size_t test = 0; test < report.labels.size(); ++test) {
-            const std::size_t at = report.at(test, other);
-            if (report.unreachable[at].empty())
+            const std::string& unreachable = report.unreachable[report.at(test, other)];
+            if (unreachable.empty())
                 continue;
-            std::string text = unreachableText(report.comparisons[at], report, compared);
-            if (report.others() > 1)
-                text = report.files[other + 1].path + ": " + text;
-            auto found =
-                std::ranges::find(notes, text, &std::pair<std::string, std::string>::first);
-            if (found == notes.end())
-                notes.emplace_back(text, std::string(nameOf(report.labels[test])));
-            else
-                found->second.append(", ").append(nameOf(report.labels[test]));
+            std::string text =
+                report.others() > 1 ? report.files[other + 1].path + ": " + unreachable
+                                    : unreachable;
+            const auto [found, added] = noteOfText.try_emplace(std::move(text), notes.size());
+            if (added)
+                notes.push_back({found->first, {}, 0});
+            Note& note = notes[found->second];
+            if (note.count++ < testsWarnedOneByOne)
+                note.tests.push_back(nameOf(report.labels[test]));
         }
     std::string lines;
-    for (const auto& [text, tests] : notes)
-        lines += "note: " + text + " (" + tests + ")\n";
+    for (Note& note : notes) {
+        const bool many = note.count > testsWarnedOneByOne;
+        if (many)
+            note.tests.resize(RunList::named);
+        lines += "note: " + note.text + " (";
+        for (std::size_t name = 0; name < note.tests.size(); ++name)
+            lines.append(name == 0 ? "" : ", ").append(note.tests[name]);
+        if (many)
+            lines += " and " + count(note.count - RunList::named) + " more";
+        lines += ")\n";
+    }
     return lines;
 }
 
@@ -322,18 +360,7 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
                 compareTest(before.values, fileTest(files[other], label).values, alpha));
     }
     decideVerdicts(report.comparisons, alpha, adjustment);
-
-    const std::size_t compared = comparedCount(report.comparisons);
-    for (std::size_t test = 0; test < report.labels.size(); ++test)
-        for (std::size_t other = 0; other < report.others(); ++other) {
-            const TestComparison& comparison = report.comparisons[report.at(test, other)];
-            std::string warning;
-            if (verdictUnreachable(comparison, alpha, compared, adjustment))
-                warning = files[0].path + ", " + files[other + 1].path + ": " +
-                          std::string(nameOf(report.labels[test])) + ": " +
-                          unreachableText(comparison, report, compared);
-            report.unreachable.push_back(std::move(warning));
-        }
+    report.unreachable = unreachableTexts(report);
 
     // The tests with a change in every file compared.
     std::vector<std::size_t> everywhere;
@@ -349,11 +376,30 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
     report.geomeanTests = everywhere.size();
     for (std::size_t other = 0; other < report.others(); ++other) {
         std::vector<double> ratios;
+        ratios.reserve(everywhere.size());
         for (std::size_t test : everywhere)
             ratios.push_back(report.comparisons[report.at(test, other)].change.ratio);
         report.geomeans.push_back(geometricMean(ratios));
     }
     return report;
+}
+
+std::string unreachableWarning(const Report& report, std::size_t test, std::size_t other) {
+    return report.files[0].path + ", " + report.files[other + 1].path + ": " +
+           std::string(nameOf(report.labels[test])) + ": " +
+           report.unreachable[report.at(test, other)];
+}
+
+void logUnreachable(const Report& report, Log& log) {
+    for (std::size_t other = 0; other < report.others(); ++other) {
+        std::vector<TestWarning> warnings;
+        for (std::size_t test = 0; test < report.labels.size(); ++test)
+            if (const std::string& text = report.unreachable[report.at(test, other)];
+                !text.empty())
+                warnings.push_back({nameOf(report.labels[test]), text});
+        logTestWarnings(warnings, report.files[0].path + ", " + report.files[other + 1].path + ": ",
+                        log);
+    }
 }
 
 std::string sixDigits(double value) {
@@ -379,7 +425,17 @@ std::string shortestText(double value) {
 std::string percentChange(double ratio) {
     if (!std::isfinite(ratio))
         return std::string(notAvailable);
-    return printed("%+.1f %%", (ratio - 1) * 100);
+    return signedPercent((ratio - 1) * 100) + " %";
+}
+
+std::string changeText(const ChangeEstimate& change) {
+    std::string text = percentChange(change.ratio);
+    if (!std::isfinite(change.ratio))
+        return text;
+    if (!std::isfinite(change.low) || !std::isfinite(change.high))
+        return text + " (n/a)";
+    return text + " (" + signedPercent((change.low - 1) * 100) + " to " +
+           signedPercent((change.high - 1) * 100) + ")";
 }
 
 std::string shortName(std::string_view name) {
@@ -413,42 +469,40 @@ std::string tsvCell(std::string_view text) {
     return cell;
 }
 
+namespace {
+
+// The table of one other file against the base: a row per test with the
+// medians, the change with its interval, the adjusted p, the verdict and
+// the counts, and the geometric mean's row.
+std::string pairTable(const Report& report, std::size_t other, const std::string& level) {
+    std::vector<Row> rows;
+    rows.push_back({"test", "before", "after", "change (" + level + ")", "p", "verdict", "n"});
+    for (std::size_t test = 0; test < report.labels.size(); ++test) {
+        const TestComparison& comparison = report.comparisons[report.at(test, other)];
+        rows.push_back({shortName(nameOf(report.labels[test])),
+                        shortestText(comparison.before.median),
+                        shortestText(comparison.after.median), changeText(comparison.change),
+                        pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
+                        count(comparison.before.n) + "/" + count(comparison.after.n)});
+    }
+    rows.push_back({"geomean", "", "", percentChange(report.geomeans[other]), "", "", ""});
+    std::vector<std::size_t> widths;
+    return alignedRows(rows, widths);
+}
+
+}  // namespace
+
+// Several files: a block per other file, each the table of the pair, so
+// that every block fits 100 columns as a pair's table does.
 std::string textReport(const Report& report) {
     const std::string level = levelPercent(report.alpha) + "% interval";
-    std::vector<Row> rows;
-    Row header{"test", "before"};
-    std::vector<std::size_t> starts;
-    std::vector<std::string> titles;
-    for (std::size_t other = 0; other < report.others(); ++other) {
-        starts.push_back(header.size());
-        titles.push_back(report.files[other + 1].path);
-        header.insert(header.end(), {"after", "change (" + level + ")", "p", "verdict", "n"});
-    }
-    rows.push_back(header);
-    for (std::size_t test = 0; test < report.labels.size(); ++test) {
-        const TestComparison& first = report.comparisons[report.at(test, 0)];
-        Row row{shortName(nameOf(report.labels[test])), shortestText(first.before.median)};
-        for (std::size_t other = 0; other < report.others(); ++other) {
-            const TestComparison& comparison = report.comparisons[report.at(test, other)];
-            row.push_back(shortestText(comparison.after.median));
-            row.push_back(changeText(comparison.change));
-            row.push_back(pText(comparison.pAdjusted));
-            row.push_back(std::string(verdictText(comparison.verdict)));
-            row.push_back(count(comparison.before.n) + "/" + count(comparison.after.n));
-        }
-        rows.push_back(row);
-    }
-    Row geomean{"geomean", ""};
-    for (std::size_t other = 0; other < report.others(); ++other)
-        geomean.insert(geomean.end(), {"", percentChange(report.geomeans[other]), "", "", ""});
-    rows.push_back(geomean);
-
-    std::vector<std::size_t> widths;
-    const std::string table = alignedRows(rows, widths);
     std::string text = filesTitle(report);
-    if (report.others() > 1)
-        text += groupTitles(widths, starts, titles);
-    text += table;
+    if (report.others() == 1)
+        text += pairTable(report, 0, level);
+    else
+        for (std::size_t other = 0; other < report.others(); ++other)
+            text += "\nafter " + count(other + 1) + ": " + report.files[other + 1].path + "\n" +
+                    pairTable(report, other, level);
     std::string prose = unreachableNotes(report) + alphaLine(report, "p");
     prose +=
         "before, after: the medians; change: after/before, the median of the ratios of "

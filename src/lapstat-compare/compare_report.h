@@ -19,7 +19,9 @@ struct Report {
     std::vector<std::string> labels;  // the tests shown, with their colons
     // Test by test, each test against every other file in turn.
     std::vector<TestComparison> comparisons;
-    // Per comparison: the warning that no verdict can be reached, or "".
+    // Per comparison: what the warning that no verdict can be reached says
+    // after the files and the test ("with 5 and 5 values no verdict ..."),
+    // or "".
     std::vector<std::string> unreachable;
     // Per other file: the geometric mean of the change over the tests that
     // every file holds, geomeanTests of them.
@@ -35,6 +37,14 @@ struct Report {
 // whose name `shown` takes.
 std::vector<std::string> testLabels(std::span<const JobRead> files,
                                     const std::function<bool(std::string_view)>& shown);
+
+// The warning of a verdict that cannot be reached, as logged and noted:
+// "<base>, <other>: <test>: " and its text.
+std::string unreachableWarning(const Report& report, std::size_t test, std::size_t other);
+
+// Logs the warnings of verdicts that cannot be reached, file by file, those
+// of many tests with one text in one line (logTestWarnings).
+void logUnreachable(const Report& report, Log& log);
 
 // Compares every test of `labels` of each file after the first with the
 // first, at level 1 - alpha, the p-values adjusted over every comparison.
@@ -83,8 +93,13 @@ std::string sixDigits(double value);
 std::string shortestText(double value);
 
 // A change after / before as a percentage with one decimal and its sign
-// ("-68.1 %" for 0.319); "n/a" where there is none.
+// ("-68.1 %" for 0.319, "+0.0 %" for one that rounds to no change); "n/a"
+// where there is none.
 std::string percentChange(double ratio);
+
+// The change with its interval, its ends signed likewise: "-68.1 %
+// (-75.0 to -60.2)"; "(n/a)" for an interval without ends.
+std::string changeText(const ChangeEstimate& change);
 
 // A test's name for the text table: at most 20 characters, a longer one
 // cut to its first 17 and "...".

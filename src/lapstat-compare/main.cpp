@@ -14,6 +14,7 @@
 #include "job_reading.h"
 #include "output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -166,10 +167,8 @@ int main(int argc, char** argv) {
         if (options.tests.empty())
             return true;
         const std::string text(name);
-        for (const std::regex& test : options.tests)
-            if (std::regex_search(text, test))
-                return true;
-        return false;
+        return std::ranges::any_of(options.tests,
+                                   [&text](const std::regex& test) { return std::regex_search(text, test); });
     };
     JobReading reading;
     reading.valueLine = options.valueLine;
@@ -193,9 +192,7 @@ int main(int argc, char** argv) {
     }
 
     const Report report = compareJobs(files, std::move(labels), options.alpha, options.adjustment);
-    for (const std::string& warning : report.unreachable)
-        if (!warning.empty())
-            log.line(warning);
+    logUnreachable(report, log);
     write(options.form == Form::tsv    ? tsvReport(report)
           : options.form == Form::wide ? wideReport(report)
                                        : textReport(report));

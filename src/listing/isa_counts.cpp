@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -14,7 +13,7 @@ std::string_view vectorWidthText(VectorWidth width) {
          {bits256, "256"},
          {bits512, "512"},
          {scalable, "scalable"}}};
-    const auto text =
+    const auto* const text =
         std::ranges::find(texts, width, &std::pair<VectorWidth, std::string_view>::first);
     return text == texts.end() ? "-" : text->second;
 }
@@ -146,11 +145,10 @@ bool IsaCounts::noSingleProcessor() const {
     using enum Extension;
     if (architecture != Architecture::x86_64 || mixed)
         return false;
-    const bool avx512 =
-        std::ranges::any_of(std::views::iota(std::size_t(1), extensionCount), [&](std::size_t i) {
-            return perExtension[i] > 0 &&
-                   extensionName(static_cast<Extension>(i)).starts_with("AVX512");
-        });
+    bool avx512 = false;
+    for (std::size_t i = 1; i < extensionCount; ++i)
+        avx512 = avx512 || (perExtension[i] > 0 &&
+                            extensionName(static_cast<Extension>(i)).starts_with("AVX512"));
     const bool withoutAvx512 =
         std::ranges::any_of(std::array{xop, fma4, amd3dnow, padlock},
                             [&](Extension e) { return perExtension[indexOf(e)] > 0; });

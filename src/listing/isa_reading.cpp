@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -68,21 +69,31 @@ struct Word {
     std::uint64_t hash;
 };
 
+// What a byte is to a word of the instruction column, looked up: one load in
+// place of four comparisons on each byte of every mnemonic.
+enum class WordByte : unsigned char { inWord, end, cut };
+
+constexpr std::array<WordByte, 256> wordBytes = [] {
+    std::array<WordByte, 256> kinds{};
+    for (unsigned char c : std::string_view(" \t\x1b"))
+        kinds[c] = WordByte::end;
+    kinds[','] = kinds['('] = WordByte::cut;
+    return kinds;
+}();
+
 Word wordAt(std::string_view text, std::size_t pos) {
+    auto kind = [&](std::size_t i) { return wordBytes[static_cast<unsigned char>(text[i])]; };
     std::uint64_t hash = IsaTable::hashSeed;
     std::size_t end = pos;
-    std::size_t cut = std::string_view::npos;
-    for (; end < text.size() && !isBlank(text[end]) && text[end] != escape; ++end) {
-        const char c = text[end];
-        if (cut != std::string_view::npos)
-            continue;
-        if ((c == ',' || c == '(') && end > pos)
-            cut = end;
-        else
-            hash = IsaTable::hashStep(hash, c);
-    }
-    const std::size_t length = (cut == std::string_view::npos ? end : cut) - pos;
-    return {end, text.substr(pos, length), hash};
+    // A comma or a bracket cuts the mnemonic only after its first byte.
+    if (end < text.size() && kind(end) == WordByte::cut)
+        hash = IsaTable::hashStep(hash, text[end++]);
+    while (end < text.size() && kind(end) == WordByte::inWord)
+        hash = IsaTable::hashStep(hash, text[end++]);
+    const std::size_t cut = end;
+    while (end < text.size() && kind(end) != WordByte::end)
+        ++end;
+    return {end, text.substr(pos, cut - pos), hash};
 }
 
 // The number after a register's name ("xmm17" -> 17), or -1.
@@ -151,35 +162,47 @@ bool isEvexDecoration(std::string_view inside) {
            inside.starts_with("%k") || inside.starts_with("k");
 }
 
-// Reads the operands up to a symbol name (<...>) or a comment (#), whose
-// words are not registers.
-OperandMarks readOperands(std::string_view operands) {
+// The operands read so far: the marks, and where the reading stands in the
+// current operand.
+struct OperandReading {
     OperandMarks marks;
     std::size_t depth = 0;           // within (...) or [...]
     bool otherThanRegister = false;  // in the current operand
-    auto endOperand = [&] {
+
+    void endOperand() {
         if (marks.operands < OperandMarks::maxOperands && otherThanRegister)
             marks.registerAlone[marks.operands] = {};
         ++marks.operands;
         otherThanRegister = false;
-    };
-    std::size_t pos = 0;
-    while (pos < operands.size()) {
-        char c = operands[pos];
-        if (c == '<' || c == '#')
-            break;
-        if (c == escape) {
-            pos = skipEscape(operands, pos);
-            continue;
-        }
-        if (c == '{') {
-            const std::size_t close = std::min(operands.find('}', pos), operands.size());
-            const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
-            marks.evex |= isEvexDecoration(inside);
-            marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
-            pos = close + 1;
-            continue;
-        }
+    }
+
+    // {z}, {1to8}, {%k1}, ...: the position after it.
+    std::size_t decoration(std::string_view operands, std::size_t pos) {
+        const std::size_t close = std::min(operands.find('}', pos), operands.size());
+        const std::string_view inside = operands.substr(pos + 1, close - pos - 1);
+        marks.evex |= isEvexDecoration(inside);
+        marks.mask |= inside.starts_with("%k") || inside.starts_with("k");
+        return close + 1;
+    }
+
+    // A register, a size keyword or a number: the position after it.
+    std::size_t word(std::string_view operands, std::size_t pos) {
+        std::size_t end = pos;
+        while (end < operands.size() && isWordByte(operands[end]))
+            ++end;
+        const std::string_view text = operands.substr(pos, end - pos);
+        const bool vectorRegister = markWord(text, marks);
+        std::string_view* alone = marks.operands < OperandMarks::maxOperands
+                                      ? &marks.registerAlone[marks.operands]
+                                      : nullptr;
+        if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
+            *alone = text;
+        else
+            otherThanRegister = true;
+        return end;
+    }
+
+    void punctuation(char c) {
         if (c == '(' || c == '[') {
             marks.memory = true;
             marks.attMemory |= c == '(';
@@ -193,27 +216,30 @@ OperandMarks readOperands(std::string_view operands) {
         } else if (c == '$' || c == '*' || c == ':') {
             otherThanRegister = true;
         }
-        if (isWordByte(c)) {
-            std::size_t end = pos;
-            while (end < operands.size() && isWordByte(operands[end]))
-                ++end;
-            const std::string_view word = operands.substr(pos, end - pos);
-            const bool vectorRegister = markWord(word, marks);
-            std::string_view* alone = marks.operands < OperandMarks::maxOperands
-                                          ? &marks.registerAlone[marks.operands]
-                                          : nullptr;
-            if (vectorRegister && depth == 0 && alone != nullptr && alone->empty())
-                *alone = word;
-            else
-                otherThanRegister = true;
-            pos = end;
-            continue;
+    }
+};
+
+// Reads the operands up to a symbol name (<...>) or a comment (#), whose
+// words are not registers.
+OperandMarks readOperands(std::string_view operands) {
+    OperandReading reading;
+    std::size_t pos = 0;
+    while (pos < operands.size() && operands[pos] != '<' && operands[pos] != '#') {
+        const char c = operands[pos];
+        if (c == escape) {
+            pos = skipEscape(operands, pos);
+        } else if (c == '{') {
+            pos = reading.decoration(operands, pos);
+        } else if (isWordByte(c)) {
+            pos = reading.word(operands, pos);
+        } else {
+            reading.punctuation(c);
+            ++pos;
         }
-        ++pos;
     }
     if (pos > 0)
-        endOperand();
-    return marks;
+        reading.endOperand();
+    return reading.marks;
 }
 
 bool isEmpty(const ExtensionPair& pair) {
@@ -326,27 +352,62 @@ const IsaEntry* lookUp(const IsaTable& table, const Word& scanned, std::string_v
     return entry;
 }
 
-// What a byte is to apxRegister's pass: an r, the start of a symbol name or
-// a comment, or any other.
-constexpr unsigned char otherByte = 0, rByte = 1, endByte = 2;
-constexpr std::array<unsigned char, 256> apxScanKinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    kinds['r'] = rByte;
-    kinds['<'] = kinds['#'] = endByte;
-    return kinds;
-}();
+// Eight bytes from `p`, a lane each in the order of memory whatever the
+// processor's byte order: the lanes are only ever compared one by one.
+std::uint64_t eightBytes(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
-// %r16 to %r31 (r16d, r17w, r31b in Intel syntax), APX's registers, in
-// the operands up to a symbol name or a comment; "" for none. Every line's
-// operands are read so: one pass, a byte at a time, stopping at each r.
-std::string_view apxRegister(std::string_view operands) {
+constexpr std::uint64_t lanes(unsigned char c) {
+    return 0x0101010101010101ULL * c;
+}
+
+// 0x80 in each lane of `v` that is zero, exactly: no lane borrows from
+// another.
+constexpr std::uint64_t zeroLanes(std::uint64_t v) {
+    constexpr std::uint64_t low7 = lanes(0x7f);
+    return ~(((v & low7) + low7) | v) & lanes(0x80);
+}
+
+// An r followed by a byte of '0' to '3' at one of the eight positions from
+// `p` (p[8] is read too): a lane where both differences are zero.
+bool rBeforeLowDigit(const char* p) {
+    const std::uint64_t notR = eightBytes(p) ^ lanes('r');
+    const std::uint64_t notLowDigit = (eightBytes(p + 1) & lanes(0xfc)) ^ lanes('0');
+    return zeroLanes(notR | notLowDigit) != 0;
+}
+
+// Whether the operands hold an r followed by 0 to 3, as every APX register
+// (r16 to r31) does; apxRegisterByBytes runs only where they do. Eight
+// positions at a time, where the byte scan stops at each r, make the check
+// of libcrypto's listing 1.29 times as fast (bench/fast_paths, 2026-12-31).
+bool mayNameApxRegister(std::string_view operands) {
+    const char* p = operands.data();
+    const std::size_t n = operands.size();
+    if (n < 9) {
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (p[i] == 'r' && (static_cast<unsigned char>(p[i + 1]) & 0xfc) == '0')
+                return true;
+        return false;
+    }
+    for (std::size_t i = 0; i + 9 <= n; i += 8)
+        if (rBeforeLowDigit(p + i))
+            return true;
+    return rBeforeLowDigit(p + n - 9);  // the last positions, some again
+}
+
+}  // namespace
+
+std::string_view apxRegisterByBytes(std::string_view operands) {
     const std::size_t n = operands.size();
     for (std::size_t r = 0; r + 2 < n; ++r) {
-        const unsigned char kind = apxScanKinds[static_cast<unsigned char>(operands[r])];
-        if (kind == otherByte)
-            continue;
-        if (kind == endByte)
+        const char c = operands[r];
+        if (c == '<' || c == '#')
             break;
+        if (c != 'r')
+            continue;
         const char tens = operands[r + 1];
         const char ones = operands[r + 2];
         const int number = (tens - '0') * 10 + (ones - '0');
@@ -363,6 +424,12 @@ std::string_view apxRegister(std::string_view operands) {
     }
     return {};
 }
+
+std::string_view apxRegister(std::string_view operands) {
+    return mayNameApxRegister(operands) ? apxRegisterByBytes(operands) : std::string_view{};
+}
+
+namespace {
 
 // What binutils 2.40 never prints beside a mnemonic it knows: {evex} before
 // one without an EVEX form (APX's promoted instructions), and APX's

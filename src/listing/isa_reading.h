@@ -27,6 +27,12 @@ struct InstructionText {
 
 class IsaTable;
 
+// The first of APX's registers, %r16 to %r31 (r16d, r17w, r31b in Intel
+// syntax), in the operands up to a symbol name (<...>) or a comment (#); ""
+// for none. apxRegisterByBytes is its plain twin, which looks at each byte.
+std::string_view apxRegister(std::string_view operands);
+std::string_view apxRegisterByBytes(std::string_view operands);
+
 // The word that names an unknown instruction in a report: the word binutils
 // 2.40 never prints, or else the mnemonic.
 std::string_view unknownWord(const InstructionText& instruction);

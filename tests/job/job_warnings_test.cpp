@@ -180,11 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "thousands separator or a decimal comma would, read only up to there; the "
                      "first: \"average: 10.234,5 cycles/ticks\""},
                     {1U, 1U << 1}},
-        // A value before the first label line is under no test.
+        // A value before the first label line is under no test: warned of
+        // once for the file, with the first such line.
         WarningCase{"ValuesBeforeTheFirstMarker",
                     "average: 6\ngen_a:\naverage: 5\n" + sixRuns([](auto&) {}),
-                    {"1 value before the first run marker, counted as run 0"},
-                    {1U}},
+                    {"1 value before the first label line, under no test; the first: "
+                     "\"average: 6\"",
+                     "1 value before the first run marker, counted as run 0"},
+                    {0U, 1U}},
+        WarningCase{"ValuesBeforeAnyLabel",
+                    "average: 7 x\naverage: 8\n" + sixRuns([](auto&) {}),
+                    {"2 values before the first label line, under no test; the first: "
+                     "\"average: 7 x\""},
+                    {0U}},
         WarningCase{"TwoValuesBeforeTheFirstMarker",
                     "gen_a:\naverage: 5\nindcpa_enc:\naverage: 6\n" + sixRuns([](auto&) {}),
                     {"2 values before the first run marker, counted as run 0"},

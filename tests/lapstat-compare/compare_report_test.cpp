@@ -63,6 +63,29 @@ TEST(SixDigits, KeepsSixSignificantDigitsInAFewCharacters) {
         EXPECT_EQ(sixDigits(c.value), c.text) << c.value;
 }
 
+// A change that rounds to none has no minus, as no end of its interval has.
+TEST(PercentChange, SignsEveryChangeAndNoneAsPlus) {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        ChangeEstimate change;
+        const char* text;
+    } cases[] = {
+        {{0.319, 0.25, 0.398}, "-68.1 % (-75.0 to -60.2)"},
+        {{0.9996, 0.9994, 1.0004}, "+0.0 % (-0.1 to +0.0)"},
+        {{1.0, 0.99951, 1.0}, "+0.0 % (+0.0 to +0.0)"},
+        {{1.0004, 1.0, 1.0006}, "+0.0 % (+0.0 to +0.1)"},
+        {{2.0, 1.5, 3.0}, "+100.0 % (+50.0 to +200.0)"},
+        {{1.1, none, none}, "+10.0 % (n/a)"},
+        {{none, none, none}, "n/a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(changeText(c.change), c.text) << c.change.ratio;
+        EXPECT_EQ(changeText(c.change).substr(0, changeText(c.change).find(" (")),
+                  percentChange(c.change.ratio))
+            << c.change.ratio;
+    }
+}
+
 TEST(TsvCell, EscapesWhatWouldSplitARow) {
     EXPECT_EQ(tsvCell("runs/before.out"), "runs/before.out");
     EXPECT_EQ(tsvCell("a\tb\nc\rd\\e"), "a\\tb\\nc\\rd\\\\e");

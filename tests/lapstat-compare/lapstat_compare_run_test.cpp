@@ -327,6 +327,87 @@ TEST(LapstatCompareRun, SaysOneRunAndOneTest) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
+// Up to 20 tests with one warning get a line each; more share one line per
+// file (and per pair for the verdict), naming the first three tests, as the
+// table's note does.
+TEST(LapstatCompareRun, WarnsOfManyTestsInOneLinePerText) {
+    const struct {
+        std::size_t tests;
+        std::string runsEachCan;
+    } cases[] = {{20, "6"}, {21, "6"}, {60, "7"}};
+    for (const auto& c : cases) {
+        std::vector<RunTests> runs = fullRuns(5, [](std::size_t run, std::size_t known) {
+            return static_cast<double>(1000 * known + run);
+        });
+        for (RunTests& run : runs)
+            for (std::size_t test = knownTestCount; test < c.tests; ++test)
+                run.emplace_back("poly_" + std::to_string(test), "200");
+        JobPair pair(jobOutput(runs), jobOutput(runs));
+        ToolRun run = compare({pair.before.path(), pair.after.path()});
+        const std::string few = ": 5 values, fewer than the 6 the median's interval needs";
+        const std::string unreachable = ": with 5 and 5 values no verdict can reach alpha 0.05 "
+                                        "over " + std::to_string(c.tests) + " tests; " +
+                                        c.runsEachCan + " runs each can";
+        const std::string pairPrefix = pair.before.path() + ", " + pair.after.path() + ": ";
+        std::vector<std::string> expected;
+        std::string noted;
+        if (c.tests <= 20) {
+            for (const std::string& prefix :
+                 {pair.before.path() + ": ", pair.after.path() + ": ", pairPrefix})
+                for (std::size_t test = 0; test < c.tests; ++test) {
+                    const std::string name = test < knownTestCount
+                                                 ? std::string(testName(test))
+                                                 : "poly_" + std::to_string(test);
+                    expected.push_back(prefix + name + (prefix == pairPrefix ? unreachable : few));
+                    if (prefix == pairPrefix)
+                        noted += (test == 0 ? "" : ", ") + name;
+                }
+        } else {
+            const std::string first = "gen_a, indcpa_keypair, indcpa_enc";
+            const std::string more = " and " + std::to_string(c.tests - 3) + " more";
+            expected = {pair.before.path() + ": " + first + more + " tests" + few,
+                        pair.after.path() + ": " + first + more + " tests" + few,
+                        pairPrefix + first + more + " tests" + unreachable};
+            noted = first + more;
+        }
+        EXPECT_EQ(messages(run), expected) << c.tests << " tests";
+        const std::string note = "note" + unreachable + " (" + noted + ")";
+        // The note is wrapped at 100 columns: its words are those of the line.
+        std::string words = run.out.substr(run.out.find("\nnote: ") + 1);
+        words = words.substr(0, words.find("\nverdict "));
+        std::ranges::replace(words, '\n', ' ');
+        EXPECT_EQ(words, note) << c.tests << " tests";
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+// Values before any label line belong to no test: one warning names the
+// first of them, whatever the tests shown, and they change no number.
+TEST(LapstatCompareRun, WarnsOnceOfValuesBeforeAnyLabel) {
+    JobPair pair("Running ./test_speed768\naverage: 7 cycles/ticks\naverage: 9\n" + beforeJob(),
+                 afterJob());
+    JobPair clean(beforeJob(), afterJob());
+    for (const char* test : {"--test=.", "--test=gen_a"}) {
+        ToolRun run = compare({"--format=tsv", test, pair.before.path(), pair.after.path()});
+        ToolRun plain = compare({"--format=tsv", test, clean.before.path(), clean.after.path()});
+        const std::vector<std::string> logged = messages(run);
+        EXPECT_EQ(std::ranges::count(logged, pair.before.path() +
+                                                 ": 2 values before the first label line, under "
+                                                 "no test; the first: \"average: 7 "
+                                                 "cycles/ticks\""),
+                  1)
+            << run.err;
+        EXPECT_EQ(logged.size(), messages(plain).size() + 1) << run.err;
+        std::string out = run.out;
+        for (std::size_t at; (at = out.find(pair.before.path())) != std::string::npos;)
+            out.replace(at, pair.before.path().size(), clean.before.path());
+        for (std::size_t at; (at = out.find(pair.after.path())) != std::string::npos;)
+            out.replace(at, pair.after.path().size(), clean.after.path());
+        EXPECT_EQ(out, plain.out);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
 // Values before the first run marker are warned of in the note of their
 // test; a job whose only values stand before its first marker, followed by
 // empty runs, is read and compared like any other.
@@ -529,16 +610,47 @@ TEST(LapstatCompareRun, ComparesEveryFileWithTheFirst) {
     EXPECT_EQ(rows[14].at("test"), "geomean");
     EXPECT_EQ(rows[14].at("change"), "1");
     EXPECT_EQ(rows[15].at("after_file"), changed.path());
-    ToolRun text = compare({base.path(), same.path(), changed.path()});
-    EXPECT_TRUE(text.out.starts_with("before: " + base.path() +
-                                     ", 8 runs; after 1: " + same.path() +
-                                     ", 8 runs; after 2: " + changed.path() + ", 8 runs\n"))
-        << text.out;
     ToolRun wide = compare({"--format=wide", base.path(), same.path(), changed.path()});
     EXPECT_NE(wide.out.find("among the 14 comparisons is at most 0.05\n"), std::string::npos)
         << wide.out;
-    EXPECT_EQ(cellsOf(rowOf(text.out, "gen_a")).size(), 12U) << rowOf(text.out, "gen_a");
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The text has a block per other file, each the table of the pair, so that
+// it fits 100 columns however many files there are.
+TEST(LapstatCompareRun, LaysSeveralFilesOutInBlocksOfAHundredColumns) {
+    TempFile base(beforeJob(), "base.out");
+    TempFile same(beforeJob(), "same.out");
+    TempFile changed(afterJob(), "changed.out");
+    ToolRun text = compare({base.path(), same.path(), changed.path(), changed.path()});
+    const std::vector<std::string> lines = split(text.out, '\n');
+    ASSERT_GT(lines.size(), 40U) << text.out;
+    EXPECT_EQ(lines[0], "before: " + base.path() + ", 8 runs; after 1: " + same.path() +
+                            ", 8 runs; after 2: " + changed.path() + ", 8 runs; after 3: " +
+                            changed.path() + ", 8 runs");
+    for (std::size_t line = 1; line < lines.size(); ++line)
+        EXPECT_LE(lines[line].size(), 100U) << "line " << line << ": " << lines[line];
+    // Each block: a blank line, the file, the pair's header and its rows.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {same.path(), "~"}, {changed.path(), "faster"}, {changed.path(), "faster"}};
+    std::size_t at = 0;
+    for (std::size_t block = 0; block < files.size(); ++block) {
+        const std::string title =
+            "\nafter " + std::to_string(block + 1) + ": " + files[block].first + "\n";
+        at = text.out.find(title, at);
+        ASSERT_NE(at, std::string::npos) << title << text.out;
+        const std::string rest = text.out.substr(at + title.size());
+        EXPECT_EQ(cellsOf(rest.substr(0, rest.find('\n'))),
+                  (std::vector<std::string>{"test", "before", "after", "change (95% interval)",
+                                            "p", "verdict", "n"}));
+        const std::vector<std::string> gen_a = cellsOf(rowOf(rest, "gen_a"));
+        ASSERT_EQ(gen_a.size(), 7U) << rest;
+        EXPECT_EQ(gen_a[5], files[block].second) << "block " << block + 1;
+        EXPECT_EQ(gen_a[6], "8/8");
+        EXPECT_NE(rowOf(rest, "geomean"), "") << rest;
+        at += title.size();
+    }
+    EXPECT_EQ(text.exitStatus, 0);
 }
 
 // A job of `runs` runs of the speed stand-in, "Loop spin: N" before each
@@ -561,10 +673,11 @@ std::string speedJob(std::size_t runs, const std::string& scale) {
 // Five runs each, kyber_decaps doing a third of its work after: the change
 // is about threefold and its interval excludes no change, but with 5 and 5
 // values no p adjusted over the ten tests can reach 0.05 (2/252 * 10), and
-// each test, its row's note and the table say so.
+// each test, its row's note and the table say so. The runs' medians are
+// compared: on a loaded machine a run's average can take in a long wait.
 TEST(LapstatCompareRun, SaysWhenNoVerdictCanBeReached) {
     JobPair pair(speedJob(5, ""), speedJob(5, "kyber_decaps:33"));
-    ToolRun run = compare({"--format=tsv", pair.before.path(), pair.after.path()});
+    ToolRun run = compare({"--format=tsv", "--value=median", pair.before.path(), pair.after.path()});
     const std::string unreachable =
         "with 5 and 5 values no verdict can reach alpha 0.05 over 10 tests; 6 runs each can";
     const auto rows = tsvRows(run.out);
@@ -587,7 +700,7 @@ TEST(LapstatCompareRun, SaysWhenNoVerdictCanBeReached) {
     EXPECT_LT(std::stod(decaps.at("change_high")), 1.0) << "the interval excludes no change";
     EXPECT_GT(std::stod(decaps.at("p_u")), 0.0079) << "2/252 at the least";
 
-    ToolRun text = compare({pair.before.path(), pair.after.path()});
+    ToolRun text = compare({"--value=median", pair.before.path(), pair.after.path()});
     // The notes are wrapped at 100 columns, like every line under the table.
     std::string unwrapped = text.out;
     std::ranges::replace(unwrapped, '\n', ' ');

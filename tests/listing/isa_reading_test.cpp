@@ -256,6 +256,28 @@ TEST(IsaNeeds, ReadTheFormFromTheOperands) {
         EXPECT_EQ(needsOf("  4010:\t" + c.instruction), c.needs) << c.instruction;
 }
 
+// apxRegister passes over most operands eight bytes at a time: the same
+// answer as its byte scan, with the register at every position of those
+// eight bytes and at the text's ends, and near misses beside it.
+TEST(ApxRegister, IsWhatTheByteScanFinds) {
+    const std::vector<std::string> texts = {
+        "%r16,%rax", "$0x1,%r31d", "rax,r20w", "%r15,%r14", "%r10d,%r13d", "%r8,%r9",
+        "%r32,%r1", "0x10(%r17,%r18,4),%xmm0", "*0x3b6c22(%rip)        # 47bcd8 <r16>",
+        "401020 <str2buf_r20@plt>", "%xr16,%r160", "r", "r1", "r19", "%r3",
+        "mov %rax,%rbx # r21"};
+    const std::string padding = "0x0(%rax,%rax,1)";
+    for (const std::string& text : texts)
+        for (std::size_t before = 0; before <= 9; ++before)
+            for (std::size_t after = 0; after <= 9; ++after) {
+                const std::string operands =
+                    padding.substr(0, before) + (before > 0 ? "," : "") + text +
+                    (after > 0 ? "," : "") + padding.substr(0, after);
+                EXPECT_EQ(apxRegister(operands), apxRegisterByBytes(operands)) << operands;
+            }
+    EXPECT_EQ(apxRegister("0x0(%rax,%rax,1),%r16"), "%r16");
+    EXPECT_EQ(apxRegister("0x0(%rax,%rax,1),%r15"), "");
+}
+
 // A report names an unknown instruction by the word that binutils 2.40
 // never prints, or else by its mnemonic.
 TEST(UnknownWord, NamesWhatTheTableDoesNotKnow) {
