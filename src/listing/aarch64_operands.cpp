@@ -49,59 +49,79 @@ struct Scan {
     std::string_view firstShape;
 };
 
+// za, zt0 (SME), z0.s (SVE): true for a register, its shape in `shape`.
+bool scanZWord(Scan& s, std::string_view word, std::string_view& shape) {
+    std::string_view rest;
+    if (beginsWith(word, "za") || sameText(word, "zt0")) {
+        s.sme = true;
+        shape = "za";
+        return true;
+    }
+    if (registerNumber(word, "z", &rest) < 0)
+        return false;
+    s.sve = s.sveVector = true;
+    shape = rest;  // ".d": z registers alone have no count in it
+    return true;
+}
+
+// v0.4s, or an element v0.s[1].
+bool scanVWord(Scan& s, std::string_view word, char after, std::string_view& shape) {
+    std::string_view rest;
+    if (registerNumber(word, "v", &rest) < 0)
+        return false;
+    s.vector = true;
+    if (after == '[' || rest.size() == 2 || rest.empty()) {
+        // v0.s[1], or v0.s in a list with an element index after it
+        s.element = true;
+        shape = "element";
+    } else {
+        s.width = std::max(s.width, arrangementWidth(rest.substr(1)));
+        shape = rest;
+    }
+    return true;
+}
+
+// b0 to q31, and sp.
+bool scanScalarWord(Scan& s, std::string_view word, char after, std::string_view& shape) {
+    if (isScalarRegister(word, after)) {
+        s.scalar = true;
+        s.quad |= word[0] == 'q';
+        shape = std::string_view(word.data(), 1);
+        return true;
+    }
+    shape = "general";
+    return sameText(word, "sp");
+}
+
+bool isGeneralRegister(std::string_view word) {
+    return registerNumber(word, std::string_view(word.data(), 1)) >= 0 || sameText(word, "wsp") ||
+           sameText(word, "xzr") || sameText(word, "wzr");
+}
+
 // By the word's first byte, which tells the register kinds apart: most
 // words of a listing are registers, and one test of each kind in turn took
 // much of the reading's time.
 void scanWord(Scan& s, std::string_view word, char after) {
-    std::string_view rest;
     std::string_view shape;
     bool isRegister = false;
     switch (word[0]) {
     case 'z':
-        if (beginsWith(word, "za") || sameText(word, "zt0")) {
-            s.sme = isRegister = true;
-            shape = "za";
-        } else if (registerNumber(word, "z", &rest) >= 0) {
-            s.sve = s.sveVector = isRegister = true;
-            shape = rest;  // ".d": z registers alone have no count in it
-        }
+        isRegister = scanZWord(s, word, shape);
         break;
     case 'p':
-        if (registerNumber(word, "p", &rest) >= 0 && registerNumber(word, "p") < 16) {
-            s.sve = isRegister = true;
-            shape = "p";
-        }
+        isRegister = registerNumber(word, "p") >= 0 && registerNumber(word, "p") < 16;
+        s.sve |= isRegister;
+        shape = "p";
         break;
     case 'v':
-        if (registerNumber(word, "v", &rest) >= 0) {
-            s.vector = isRegister = true;
-            if (after == '[' || rest.size() == 2 || rest.empty()) {
-                // v0.s[1], or v0.s in a list with an element index after it
-                s.element = true;
-                shape = "element";
-            } else {
-                s.width = std::max(s.width, arrangementWidth(rest.substr(1)));
-                shape = rest;
-            }
-        }
+        isRegister = scanVWord(s, word, after, shape);
         break;
     case 'b': case 'h': case 's': case 'd': case 'q':
-        if (isScalarRegister(word, after)) {
-            s.scalar = isRegister = true;
-            s.quad |= word[0] == 'q';
-            shape = std::string_view(word.data(), 1);
-        } else if (sameText(word, "sp")) {
-            isRegister = true;
-            shape = "general";
-        }
+        isRegister = scanScalarWord(s, word, after, shape);
         break;
     case 'x': case 'w':
-        if (registerNumber(word, std::string_view(word.data(), 1)) >= 0 || sameText(word, "wsp") ||
-            sameText(word, "xzr") ||
-            sameText(word, "wzr")) {
-            isRegister = true;
-            shape = "general";
-        }
+        isRegister = isGeneralRegister(word);
+        shape = "general";
         break;
     case '0':
         if (isZeroWord(word)) {

@@ -87,7 +87,9 @@ private:
 namespace {
 
 const ArchReading::Index* indexOf(Architecture architecture) {
-    static const ArchReading::Index aarch64(aarch64Table), power(powerTable), s390x(s390Table);
+    static const ArchReading::Index aarch64(aarch64Table);
+    static const ArchReading::Index power(powerTable);
+    static const ArchReading::Index s390x(s390Table);
     switch (architecture) {
     case Architecture::aarch64: return &aarch64;
     case Architecture::power: return &power;
