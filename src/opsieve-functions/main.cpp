@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,31 @@ std::vector<std::string> refusals(const FunctionCensus& functions) {
     return messages;
 }
 
+// Per architecture, the mnemonics its table does not know.
+std::vector<std::string> unknownMessages(const FunctionCensus& functions) {
+    std::vector<std::string> messages;
+    for (Architecture architecture : {Architecture::x86_64, Architecture::aarch64,
+                                      Architecture::power, Architecture::s390x}) {
+        const std::vector<std::string>& unknown = functions.unknownMnemonics(architecture);
+        const bool x86 = architecture == Architecture::x86_64;
+        if (unknown.empty() || (x86 && functions.members().empty() &&
+                                functions.headerlessArchitecture() != Architecture::x86_64))
+            continue;
+        std::string message;
+        if (!x86)
+            message.append(architectureName(architecture)).append(" ");
+        message.append("instructions that the ISA table (")
+            .append(x86 ? isaTableSource : ArchReading(architecture).table()->source)
+            .append(") does not know, counted as unknown:");
+        for (const std::string& mnemonic : unknown)
+            message.append(" ").append(shownName(mnemonic));
+        if (functions.moreUnknownMnemonics(architecture))
+            message.append(" and more");
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
 // The longest line read, line feed included: far beyond any symbol name (a
 // listing of 70,000-byte names is an ordinary one), and a bound on memory
 // for an input without line feeds, such as /dev/zero.
@@ -128,25 +154,13 @@ int main(int argc, char** argv) {
         log.line(path + ": the instruction lines show raw bytes, and a byte such as c5 or fd "
                         "may stand in for a mnemonic; disassemble with objdump --no-show-raw-insn");
 
-    for (Architecture architecture : {Architecture::x86_64, Architecture::aarch64,
-                                      Architecture::power, Architecture::s390x}) {
-        const std::vector<std::string>& unknown = functions.unknownMnemonics(architecture);
-        const bool x86 = architecture == Architecture::x86_64;
-        if (unknown.empty() || (x86 && functions.members().empty() &&
-                                functions.headerlessArchitecture() != Architecture::x86_64))
-            continue;
-        std::string list;
-        for (const std::string& mnemonic : unknown)
-            list += " " + shownName(mnemonic);
-        const std::string_view source =
-            x86 ? isaTableSource : ArchReading(architecture).table()->source;
-        log.line(path + ": " + (x86 ? "" : std::string(architectureName(architecture)) + " ") +
-                 "instructions that the ISA table (" + std::string(source) +
-                 ") does not know, counted as unknown:" + list +
-                 (functions.moreUnknownMnemonics(architecture) ? " and more" : ""));
-    }
+    const auto note = [&](std::string_view message) {
+        log.line(std::string(path).append(": ").append(message));
+    };
+    for (const std::string& unknown : unknownMessages(functions))
+        note(unknown);
     for (const std::string& refusal : refusals(functions))
-        log.line(path + ": " + refusal);
+        note(refusal);
     if (const std::size_t mixed = rowsWithoutSingleProcessor(functions); mixed > 0)
         log.line(path + ": " + std::to_string(mixed) +
                  (mixed == 1 ? " function uses" : " functions use") +
