@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
+#include <tuple>
 #include <utility>
-#include <vector>
 
 std::string_view vectorWidthText(VectorWidth width) {
     using enum VectorWidth;
@@ -145,14 +146,17 @@ bool IsaCounts::noSingleProcessor() const {
     using enum Extension;
     if (architecture != Architecture::x86_64 || mixed)
         return false;
+    const bool withoutAvx512 =
+        std::ranges::any_of(std::array{xop, fma4, amd3dnow, padlock},
+                            [&](Extension e) { return perExtension[indexOf(e)] > 0; });
+    // Few rows have one of these four: the others need no look at the rest.
+    if (!withoutAvx512)
+        return false;
     bool avx512 = false;
     for (std::size_t i = 1; i < extensionCount; ++i)
         avx512 = avx512 || (perExtension[i] > 0 &&
                             extensionName(static_cast<Extension>(i)).starts_with("AVX512"));
-    const bool withoutAvx512 =
-        std::ranges::any_of(std::array{xop, fma4, amd3dnow, padlock},
-                            [&](Extension e) { return perExtension[indexOf(e)] > 0; });
-    return avx512 && withoutAvx512;
+    return avx512;
 }
 
 std::string IsaCounts::extensionsText(std::string_view separator, std::string_view between) const {
@@ -165,12 +169,18 @@ std::string IsaCounts::extensionsText(std::string_view separator, std::string_vi
     auto name = [&](std::size_t i) {
         return x86 ? extensionName(static_cast<Extension>(i)) : table->features[i].name;
     };
-    std::vector<std::size_t> present;
+    // The present ones in a fixed array, most instructions first and ties by
+    // their order: sorted without an allocation.
+    std::array<std::size_t, std::max(extensionCount, std::tuple_size_v<decltype(perFeature)>)>
+        places{};
+    std::size_t presentCount = 0;
     for (std::size_t i = x86 ? 1 : 0; i < (x86 ? extensionCount : table->features.size()); ++i)
         if (counts[i] > 0 && (x86 || ((table->levelFeatures >> i) & 1U) == 0))
-            present.push_back(i);
-    std::ranges::stable_sort(present,
-                             [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+            places.at(presentCount++) = i;
+    const std::span<std::size_t> present(places.data(), presentCount);
+    std::ranges::sort(present, [&](std::size_t a, std::size_t b) {
+        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
     std::string text;
     auto item = [&](std::string_view name, std::int64_t count) {
         if (!text.empty())
