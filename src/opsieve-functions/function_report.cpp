@@ -184,13 +184,21 @@ std::string tsvReport(const std::vector<Fields>& rows, bool isa) {
     return out;
 }
 
-void appendPadded(std::string& out, std::string_view field, std::size_t width, bool right) {
-    const std::size_t blanks = width - std::min(width, field.size());
+// `suffix`: written right after the field, within its width.
+void appendPadded(std::string& out, std::string_view field, std::size_t width, bool right,
+                  std::string_view suffix = {}) {
+    const std::size_t blanks = width - std::min(width, field.size() + suffix.size());
     if (right)
-        out.append(blanks, ' ').append(field);
+        out.append(blanks, ' ').append(field).append(suffix);
     else
-        out.append(field).append(blanks, ' ');
+        out.append(field).append(suffix).append(blanks, ' ');
     out.append("  ");
+}
+
+// The per cent sign of a share as the text form shows it: none for "-" or
+// a row without one.
+std::string_view percentSign(std::string_view share) {
+    return share != "-" && !share.empty() ? "%" : "";
 }
 
 // `withArchitecture`: the column of each row's architecture, for a listing
@@ -207,21 +215,22 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
     heading.architecture = "architecture";
     heading.level = "level";
     heading.extensions = "extensions";
-    std::vector<Fields> lines;
+    // The rows are borrowed, not copied: their per cent signs are written
+    // with them.
+    std::vector<const Fields*> lines;
     lines.reserve(rows.size() + 1);
-    lines.push_back(heading);
-    for (const Fields& row : rows) {
-        lines.push_back(row);
-        for (std::string* share : {&lines.back().share, &lines.back().vectorShare})
-            if (*share != "-" && !share->empty())
-                *share += '%';
-    }
+    lines.push_back(&heading);
+    for (const Fields& row : rows)
+        lines.push_back(&row);
+    auto sign = [&](std::size_t l, const std::string& share) {
+        return l == 0 ? std::string_view() : percentSign(share);
+    };
     enum Column {
         address, member, simd, total, share, vectorShare, width, architecture, level, extensions
     };
     std::array<std::size_t, 10> widths{};
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        const Fields& line = lines[l];
+        const Fields& line = *lines[l];
         // The ISA texts of the last two rows, the lines outside functions
         // and the totals, are the longest: they do not widen their columns.
         const bool summary = l + 2 >= lines.size();
@@ -229,8 +238,9 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
                                                   line.member.size(),
                                                   line.simd.size(),
                                                   line.total.size(),
-                                                  line.share.size(),
-                                                  line.vectorShare.size(),
+                                                  line.share.size() + sign(l, line.share).size(),
+                                                  line.vectorShare.size() +
+                                                      sign(l, line.vectorShare).size(),
                                                   line.width.size(),
                                                   line.architecture.size(),
                                                   summary ? 0 : line.level.size(),
@@ -239,15 +249,17 @@ std::string textReport(const std::vector<Fields>& rows, bool withMember, bool is
             widths[c] = std::max(widths[c], sizes[c]);
     }
     std::string out;
-    for (const Fields& line : lines) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Fields& line = *lines[l];
         appendPadded(out, line.address, widths[address], false);
         if (withMember)
             appendPadded(out, line.member, widths[member], false);
         appendPadded(out, line.simd, widths[simd], true);
         appendPadded(out, line.total, widths[total], true);
-        appendPadded(out, line.share, widths[share], true);
+        appendPadded(out, line.share, widths[share], true, sign(l, line.share));
         if (isa) {
-            appendPadded(out, line.vectorShare, widths[vectorShare], true);
+            appendPadded(out, line.vectorShare, widths[vectorShare], true,
+                         sign(l, line.vectorShare));
             appendPadded(out, line.width, widths[width], true);
             if (withArchitecture)
                 appendPadded(out, line.architecture, widths[architecture], false);
