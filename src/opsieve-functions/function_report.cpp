@@ -113,24 +113,11 @@ void givenListingArchitecture(IsaCounts& counts, const FunctionCensus& functions
     });
 }
 
-// Each row's ISA counts by row number, built once for the rows and every
-// sentence; empty without the ISA reading.
-std::vector<IsaCounts> rowIsaCounts(const FunctionCensus& functions) {
-    std::vector<IsaCounts> counts;
-    if (!functions.readsIsa())
-        return counts;
-    counts.reserve(functions.rows().size());
-    for (std::size_t i = 0; i < functions.rows().size(); ++i)
-        counts.push_back(functions.isaOf(i));
-    return counts;
-}
-
 // The rows in the report's order (`order`, from reportOrder), the lines
 // outside functions and the totals last; `allIsa` becomes the listing's ISA
-// counts. `rowIsa`: from rowIsaCounts.
+// counts.
 std::vector<Fields> reportRows(const FunctionCensus& functions,
-                               const std::vector<std::size_t>& order,
-                               const std::vector<IsaCounts>& rowIsa, OutputFormat format,
+                               const std::vector<std::size_t>& order, OutputFormat format,
                                IsaCounts& allIsa) {
     const std::vector<FunctionRow>& rows = functions.rows();
     std::vector<std::string> members;
@@ -149,7 +136,7 @@ std::vector<Fields> reportRows(const FunctionCensus& functions,
         all.simd += row.census.simd;
         all.total += row.census.total;
         if (isa) {
-            const IsaCounts& counts = rowIsa[i];
+            const IsaCounts counts = functions.isaOf(i);
             setIsaFields(report.back(), counts, rowArchitecture(functions, row), format);
             allIsa.add(counts);
         }
@@ -295,8 +282,7 @@ std::string functionCount(std::size_t n) {
 // functions that need that level, in the report's order. `subject`: "The
 // listing", or "The listing's aarch64 code" beside others.
 std::string levelSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
-                          const std::vector<IsaCounts>& rowIsa, const IsaCounts& all,
-                          const std::string& subject) {
+                          const IsaCounts& all, const std::string& subject) {
     const int level = all.level();
     std::string sentence = subject + " needs " + all.levelText(true);
     if (all.unknown > 0)
@@ -320,7 +306,7 @@ std::string levelSentence(const FunctionCensus& functions, const std::vector<std
     quoted.reserve(listed);
     for (std::size_t i : order) {
         if (functions.architectureOf(functions.rows()[i]) != all.architecture ||
-            rowIsa[i].level() != level)
+            functions.isaOf(i).level() != level)
             continue;
         if (++needing <= listed) {
             quoted.push_back(shownName(functions.rows()[i].name));
@@ -336,8 +322,7 @@ std::string levelSentence(const FunctionCensus& functions, const std::vector<std
 
 // The counts of each architecture that a table reads, in the order of
 // their first row (the lines outside functions last).
-std::vector<IsaCounts> countsByArchitecture(const FunctionCensus& functions,
-                                            const std::vector<IsaCounts>& rowIsa) {
+std::vector<IsaCounts> countsByArchitecture(const FunctionCensus& functions) {
     std::vector<IsaCounts> groups;
     auto add = [&](const IsaCounts& counts) {
         if (!counts.hasLevel() || counts.empty())
@@ -348,8 +333,8 @@ std::vector<IsaCounts> countsByArchitecture(const FunctionCensus& functions,
         else
             group->add(counts);
     };
-    for (const IsaCounts& counts : rowIsa)
-        add(counts);
+    for (std::size_t i = 0; i < functions.rows().size(); ++i)
+        add(functions.isaOf(i));
     add(functions.isaOutside());
     return groups;
 }
@@ -357,20 +342,20 @@ std::vector<IsaCounts> countsByArchitecture(const FunctionCensus& functions,
 // The closing sentences on the levels: the listing's, or one per
 // architecture where it holds code of another architecture too.
 std::string levelSentences(const FunctionCensus& functions, const std::vector<std::size_t>& order,
-                           const std::vector<IsaCounts>& rowIsa, const IsaCounts& all) {
-    const std::vector<IsaCounts> groups = countsByArchitecture(functions, rowIsa);
+                           const IsaCounts& all) {
+    const std::vector<IsaCounts> groups = countsByArchitecture(functions);
     const bool unread = std::ranges::any_of(functions.rows(), [&](const FunctionRow& row) {
         return functions.architectureOf(row) == Architecture::other;
     });
     if (groups.empty())
         return unread ? "The listing holds no code of an architecture that the ISA reading "
                         "knows.\n"
-                      : levelSentence(functions, order, rowIsa, all, "The listing");
+                      : levelSentence(functions, order, all, "The listing");
     if (groups.size() == 1 && !unread)
-        return levelSentence(functions, order, rowIsa, groups.front(), "The listing");
+        return levelSentence(functions, order, groups.front(), "The listing");
     std::string sentences;
     for (const IsaCounts& group : groups)
-        sentences += levelSentence(functions, order, rowIsa, group,
+        sentences += levelSentence(functions, order, group,
                                    "The listing's " +
                                        std::string(architectureName(group.architecture)) + " code");
     return sentences;
@@ -385,8 +370,7 @@ std::string widthWords(VectorWidth width) {
 
 // The closing sentence on vectors: how many functions use packed vectors,
 // by their widest width, widest first, each width with its largest function.
-std::string vectorSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order,
-                           const std::vector<IsaCounts>& rowIsa) {
+std::string vectorSentence(const FunctionCensus& functions, const std::vector<std::size_t>& order) {
     struct WidthGroup {
         VectorWidth width;
         std::size_t functions = 0;
@@ -395,7 +379,7 @@ std::string vectorSentence(const FunctionCensus& functions, const std::vector<st
     std::vector<WidthGroup> groups;
     std::size_t vectorised = 0;
     for (std::size_t i : order) {
-        const VectorCounts& vectors = rowIsa[i].vectors;
+        const VectorCounts vectors = functions.isaOf(i).vectors;
         if (vectors.vector == 0)
             continue;
         ++vectorised;
@@ -468,8 +452,7 @@ std::string percentText(std::int64_t part, std::int64_t whole) {
 std::string functionReport(const FunctionCensus& functions, OutputFormat format) {
     IsaCounts all;
     const std::vector<std::size_t> order = reportOrder(functions.rows());
-    const std::vector<IsaCounts> rowIsa = rowIsaCounts(functions);
-    const std::vector<Fields> rows = reportRows(functions, order, rowIsa, format, all);
+    const std::vector<Fields> rows = reportRows(functions, order, format, all);
     const bool isa = functions.readsIsa();
     if (format == OutputFormat::tsv)
         return tsvReport(rows, isa);
@@ -480,7 +463,6 @@ std::string functionReport(const FunctionCensus& functions, OutputFormat format)
     });
     std::string text = textReport(rows, functions.members().size() >= 2, isa, architectures);
     if (isa)
-        text += levelSentences(functions, order, rowIsa, all) +
-                vectorSentence(functions, order, rowIsa);
+        text += levelSentences(functions, order, all) + vectorSentence(functions, order);
     return text;
 }
