@@ -5,6 +5,7 @@
 #include "compare_report.h"
 #include "job_output.h"
 #include "run_tool.h"
+#include "tsv_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -442,19 +443,6 @@ TEST(LapstatCompareRun, KeepsTheWarningOfEarlyValuesInTheNote) {
     EXPECT_EQ(run.signal, 0);
 }
 
-// The columns of each TSV row by the header's names.
-std::vector<std::map<std::string, std::string>> tsvRows(const std::string& tsv) {
-    std::vector<std::string> lines = split(tsv, '\n');
-    std::vector<std::map<std::string, std::string>> rows;
-    const std::vector<std::string> names = split(lines.front(), '\t');
-    for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
-        const std::vector<std::string> cells = split(lines[line], '\t');
-        std::map<std::string, std::string>& row = rows.emplace_back();
-        for (std::size_t column = 0; column < names.size() && column < cells.size(); ++column)
-            row[names[column]] = cells[column];
-    }
-    return rows;
-}
 
 // The default table fits 100 columns, long names cut to 20 characters (in
 // full in the TSV), with a value of seven digits, 60 runs and five more

@@ -5,6 +5,7 @@
 // table covers. Skipped where a cross tool is not installed.
 
 #include "run_tool.h"
+#include "tsv_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -45,26 +46,12 @@ const std::string kernelSource =
 
 // The rows of a TSV report by the file name of their member and their name
 // ("arm.o saxpy", "- (total)"), each row's fields by heading.
-using Rows = std::map<std::string, std::map<std::string, std::string>>;
+using Rows = std::map<std::string, TsvRow>;
 
-Rows tsvRows(const std::string& tsv) {
-    std::istringstream lines(tsv);
-    std::string line;
-    std::vector<std::string> heading;
-    std::getline(lines, line);
-    std::istringstream headingCells(line);
-    for (std::string cell; std::getline(headingCells, cell, '\t');)
-        heading.push_back(cell);
+Rows tsvRowsByName(const std::string& tsv) {
     Rows rows;
-    while (std::getline(lines, line)) {
-        std::istringstream cells(line);
-        std::map<std::string, std::string> fields;
-        std::size_t c = 0;
-        for (std::string cell; std::getline(cells, cell, '\t') && c < heading.size(); ++c)
-            fields[heading[c]] = cell;
-        rows[std::filesystem::path(fields["member"]).filename().string() + " " + fields["name"]] =
-            fields;
-    }
+    for (TsvRow& row : tsvRows(tsv))
+        rows[std::filesystem::path(row["member"]).filename().string() + " " + row["name"]] = row;
     return rows;
 }
 
@@ -120,7 +107,7 @@ TEST_F(ArchRuns, ReadEachProcessorsKernelsByItsOwnTable) {
         const ToolRun tsv = isa(listing, "--format=tsv");
         EXPECT_EQ(tsv.exitStatus, 0) << where << ": " << tsv.err;
         EXPECT_EQ(tsv.err, "") << where;
-        Rows rows = tsvRows(tsv.out);
+        Rows rows = tsvRowsByName(tsv.out);
         for (const char* name : {"kernels.o saxpy", "kernels.o dot", "kernels.o scalar", "- (total)"})
             EXPECT_EQ(rows[name]["architecture"], c.architecture)
                 << where << ", " << name << ":\n" << tsv.out;
@@ -153,7 +140,7 @@ TEST_F(ArchRuns, ReadAListingOfTwoArchitecturesEachByItsOwnTable) {
         listingOf(gcc, objdump, "-march=armv8.2-a+sve", "arm");
     const ToolRun tsv = isa(listing, "--format=tsv");
     EXPECT_EQ(tsv.exitStatus, 0) << tsv.err;
-    Rows rows = tsvRows(tsv.out);
+    Rows rows = tsvRowsByName(tsv.out);
     for (const char* name : {"saxpy", "dot", "scalar"}) {
         EXPECT_EQ(rows["x86.o " + std::string(name)]["architecture"], "x86-64") << tsv.out;
         EXPECT_EQ(rows["arm.o " + std::string(name)]["architecture"], "aarch64") << tsv.out;
@@ -224,7 +211,7 @@ TEST_F(ArchRuns, RefuseAnArchitectureWithoutATable) {
     const ToolRun mixed = runTool(OPSIEVE_FUNCTIONS_PATH, {"--isa", "--format=tsv", both.path()});
     EXPECT_EQ(mixed.exitStatus, 0) << mixed.err;
     EXPECT_EQ(logMessages(mixed.err).size(), 1U) << mixed.err;
-    Rows rows = tsvRows(mixed.out);
+    Rows rows = tsvRowsByName(mixed.out);
     EXPECT_EQ(rows["k.o f"]["level"], "v3 (AVX2 only)") << mixed.out;
     EXPECT_EQ(rows["rv.o add3"]["architecture"], "elf64-littleriscv") << mixed.out;
     EXPECT_EQ(rows["rv.o add3"]["level"], "-") << mixed.out;
@@ -254,7 +241,7 @@ TEST_F(ArchRuns, ReadNoOtherArchitecturesListingAsX86WithoutItsHeader) {
                                 "to the x86-64 table but \\d+ of those are aarch64 instructions: "
                                 "no level for its functions")))
         << messages[0];
-    Rows rows = tsvRows(run.out);
+    Rows rows = tsvRowsByName(run.out);
     EXPECT_EQ(rows["- saxpy"]["level"], "-") << run.out;
     EXPECT_EQ(rows["- saxpy"]["architecture"], "-") << run.out;
 }

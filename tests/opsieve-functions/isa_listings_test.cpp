@@ -4,6 +4,7 @@
 // and AMX extensions. Skipped where gcc does not emit x86-64 code.
 
 #include "run_tool.h"
+#include "tsv_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -101,25 +102,12 @@ const Kernel& kernelAt(const Source& source, int line) {
 }
 
 // The rows of a TSV report by name, each row's fields by heading.
-using Rows = std::map<std::string, std::map<std::string, std::string>>;
+using Rows = std::map<std::string, TsvRow>;
 
-Rows tsvRows(const std::string& tsv) {
-    std::istringstream lines(tsv);
-    std::string line;
-    std::vector<std::string> heading;
-    std::getline(lines, line);
-    std::istringstream headingCells(line);
-    for (std::string cell; std::getline(headingCells, cell, '\t');)
-        heading.push_back(cell);
+Rows tsvRowsByName(const std::string& tsv) {
     Rows rows;
-    while (std::getline(lines, line)) {
-        std::istringstream cells(line);
-        std::map<std::string, std::string> fields;
-        std::size_t c = 0;
-        for (std::string cell; std::getline(cells, cell, '\t') && c < heading.size(); ++c)
-            fields[heading[c]] = cell;
-        rows[fields["name"]] = fields;
-    }
+    for (TsvRow& row : tsvRows(tsv))
+        rows[row["name"]] = row;
     return rows;
 }
 
@@ -158,7 +146,7 @@ protected:
     }
 
     Rows rowsOf(const std::string& object) {
-        return tsvRows(report(object, {"-d", "--no-show-raw-insn"}).out);
+        return tsvRowsByName(report(object, {"-d", "--no-show-raw-insn"}).out);
     }
 
     TempFile folder_{""};
@@ -243,7 +231,7 @@ TEST_F(OpsieveFunctionsIsa, Avx512fAloneIsThatPartOfV4) {
 TEST_F(OpsieveFunctionsIsa, JumpArtGivesThePlainListingsAnswer) {
     const std::string object = compile(GCC_PATH, kernelSource().text, {"-O3", "-march=x86-64-v3"});
     auto isaColumns = [](const std::string& tsv) {
-        Rows rows = tsvRows(tsv);
+        Rows rows = tsvRowsByName(tsv);
         for (auto& [name, fields] : rows)
             for (const char* census : {"simd", "total", "share"})
                 fields.erase(census);
