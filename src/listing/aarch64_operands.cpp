@@ -32,10 +32,11 @@ VectorWidth arrangementWidth(std::string_view arrangement) {
 // ("ldr x0, d14 <table>"), which objdump writes in hexadecimal before the
 // symbol.
 bool isScalarRegister(std::string_view word, char after) {
-    const int number = registerNumber(word, std::string_view(word.data(), 1));
-    return !word.empty() && std::string_view("bhsdq").find(word[0]) != std::string_view::npos &&
-           number >= 0 && number <= 31 && after != ' ' &&
-           word.find('.') == std::string_view::npos;
+    if (word.empty() || after == ' ' || std::string_view("bhsdq").find(word[0]) == std::string_view::npos)
+        return false;
+    std::string_view rest;
+    const int number = registerNumber(word, std::string_view(word.data(), 1), &rest);
+    return number >= 0 && number <= 31 && rest.empty();
 }
 
 struct Scan {
@@ -146,11 +147,12 @@ void scanWord(Scan& s, std::string_view word, char after) {
 // mov v0.16b, v1.16b; fmov d0, d1; mov z0.d, z1.d; movi v0.4s, #0x0;
 // movi d0, #0x0; mov z0.s, #0: a copy or a zeroing.
 bool isCopyOrZeroing(std::string_view mnemonic, const Scan& s) {
-    if (mnemonic != "mov" && mnemonic != "fmov" && mnemonic != "movi" && mnemonic != "dup")
-        return false;
     if (s.others != 0 || s.element)
         return false;
-    const bool copy = s.registers == 2 && s.sameKind && !s.zero && mnemonic != "dup";
+    const bool dup = sameText(mnemonic, "dup");
+    if (!dup && !sameText(mnemonic, "mov") && !sameText(mnemonic, "fmov") && !sameText(mnemonic, "movi"))
+        return false;
+    const bool copy = s.registers == 2 && s.sameKind && !s.zero && !dup;
     const bool zeroing = s.registers == 1 && s.zero;
     return copy || zeroing;
 }

@@ -43,10 +43,11 @@ void forEachOperandWord(std::string_view operands, Visit visit) {
     const std::size_t size = operands.size();
     std::size_t pos = 0;
     while (pos < size) {
-        const char c = operands[pos];
-        if (c == '<' || (c == '/' && pos + 1 < size && operands[pos + 1] == '/'))
-            return;
-        if (!isWordByte(c)) {
+        // Most bytes are a word's: they are told apart first.
+        if (!isWordByte(operands[pos])) {
+            const char c = operands[pos];
+            if (c == '<' || (c == '/' && pos + 1 < size && operands[pos + 1] == '/'))
+                return;
             ++pos;
             continue;
         }
@@ -78,5 +79,6 @@ inline int registerNumber(std::string_view word, std::string_view prefix,
 
 // An immediate zero as objdump prints it: 0, 0x0, 0.0.
 inline bool isZeroWord(std::string_view word) {
-    return word == "0" || word == "0x0" || word == "0.0" || word == "0.000000000000000000e+00";
+    return sameText(word, "0") || sameText(word, "0x0") || sameText(word, "0.0") ||
+           sameText(word, "0.000000000000000000e+00");
 }

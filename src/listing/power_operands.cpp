@@ -30,10 +30,11 @@ struct Scan {
 };
 
 bool isCopyOrConstant(std::string_view mnemonic, const Scan& s) {
-    if (mnemonic == "xxmr" || mnemonic == "vmr")
+    if (sameText(mnemonic, "xxmr") || sameText(mnemonic, "vmr"))
         return true;
-    const bool sameSources = s.words == 3 && s.last == s.beforeLast;
-    if (mnemonic == "xxlor" || mnemonic == "vor" || mnemonic == "xxlxor" || mnemonic == "vxor")
+    const bool sameSources = s.words == 3 && sameText(s.last, s.beforeLast);
+    if (sameText(mnemonic, "xxlor") || sameText(mnemonic, "vor") || sameText(mnemonic, "xxlxor") ||
+        sameText(mnemonic, "vxor"))
         return sameSources;
     // xxspltib, xxspltiw, xxspltidp, xxsplti32dx, vspltisb, ...
     return mnemonic.starts_with("xxsplti") || mnemonic.starts_with("vspltis");
