@@ -144,7 +144,7 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     // Relocation lines (R_AARCH64_CALL26) and a file header whose name is
     // hexadecimal hold no instruction.
     if ((mnemonic.front() >= 'A' && mnemonic.front() <= 'Z') ||
-        (mnemonic.front() == 'f' && mnemonic == "file"))
+        (mnemonic.front() == 'f' && sameText(mnemonic, "file")))
         return instruction;
     instruction.mnemonic = mnemonic;
     const std::size_t operandsStart = skipBlanks(line, end);
