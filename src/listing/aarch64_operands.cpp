@@ -32,10 +32,11 @@ VectorWidth arrangementWidth(std::string_view arrangement) {
 // ("ldr x0, d14 <table>"), which objdump writes in hexadecimal before the
 // symbol.
 bool isScalarRegister(std::string_view word, char after) {
-    const int number = registerNumber(word, std::string_view(word.data(), 1));
-    return !word.empty() && std::string_view("bhsdq").find(word[0]) != std::string_view::npos &&
-           number >= 0 && number <= 31 && after != ' ' &&
-           word.find('.') == std::string_view::npos;
+    if (word.empty() || after == ' ' || std::string_view("bhsdq").find(word[0]) == std::string_view::npos)
+        return false;
+    std::string_view rest;
+    const int number = numberAfterPrefix(word, 1, &rest);
+    return number >= 0 && number <= 31 && rest.empty();
 }
 
 struct Scan {
@@ -94,7 +95,7 @@ bool scanScalarWord(Scan& s, std::string_view word, char after, std::string_view
 }
 
 bool isGeneralRegister(std::string_view word) {
-    return registerNumber(word, std::string_view(word.data(), 1)) >= 0 || sameText(word, "wsp") ||
+    return numberAfterPrefix(word, 1) >= 0 || sameText(word, "wsp") ||
            sameText(word, "xzr") || sameText(word, "wzr");
 }
 
@@ -108,11 +109,13 @@ void scanWord(Scan& s, std::string_view word, char after) {
     case 'z':
         isRegister = scanZWord(s, word, shape);
         break;
-    case 'p':
-        isRegister = registerNumber(word, "p") >= 0 && registerNumber(word, "p") < 16;
+    case 'p': {
+        const int number = numberAfterPrefix(word, 1);
+        isRegister = number >= 0 && number < 16;
         s.sve |= isRegister;
         shape = "p";
         break;
+    }
     case 'v':
         isRegister = scanVWord(s, word, after, shape);
         break;
@@ -140,17 +143,20 @@ void scanWord(Scan& s, std::string_view word, char after) {
     if (s.registers == 1)
         s.firstShape = shape;
     else
-        s.sameKind &= sameText(shape, s.firstShape);
+        // Shapes are most often the same literal: its address tells first.
+        s.sameKind &= (shape.data() == s.firstShape.data() && shape.size() == s.firstShape.size()) ||
+                      sameText(shape, s.firstShape);
 }
 
 // mov v0.16b, v1.16b; fmov d0, d1; mov z0.d, z1.d; movi v0.4s, #0x0;
 // movi d0, #0x0; mov z0.s, #0: a copy or a zeroing.
 bool isCopyOrZeroing(std::string_view mnemonic, const Scan& s) {
-    if (mnemonic != "mov" && mnemonic != "fmov" && mnemonic != "movi" && mnemonic != "dup")
-        return false;
     if (s.others != 0 || s.element)
         return false;
-    const bool copy = s.registers == 2 && s.sameKind && !s.zero && mnemonic != "dup";
+    const bool dup = sameText(mnemonic, "dup");
+    if (!dup && !sameText(mnemonic, "mov") && !sameText(mnemonic, "fmov") && !sameText(mnemonic, "movi"))
+        return false;
+    const bool copy = s.registers == 2 && s.sameKind && !s.zero && !dup;
     const bool zeroing = s.registers == 1 && s.zero;
     return copy || zeroing;
 }

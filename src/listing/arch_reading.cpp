@@ -17,12 +17,11 @@ bool isHexOrBlank(char c) {
     return isHexDigit(c) || c == ' ';
 }
 
-// "00 00 06 2c " or "7100005f ": the raw bytes before the tab that ends
-// them, a blank last (a mnemonic without raw bytes has its tab right after
-// it).
-bool isRawBytes(std::string_view text) {
-    return !text.empty() && isHexDigit(text.front()) && text.back() == ' ' &&
-           std::ranges::all_of(text, isHexOrBlank);
+// "00 00 06 2c " or "7100005f ", of hexadecimal digits and blanks alone: the
+// raw bytes before the tab that ends them, a blank last (a mnemonic without
+// raw bytes has its tab right after it).
+bool isRawBytes(std::string_view hexAndBlanks) {
+    return !hexAndBlanks.empty() && isHexDigit(hexAndBlanks.front()) && hexAndBlanks.back() == ' ';
 }
 
 // A line of raw bytes alone, the continuation of a long instruction:
@@ -58,7 +57,7 @@ public:
             const auto& needs = table.entries[i].needs;
             const bool generalOnly = std::all_of(needs.begin() + 1, needs.end(),
                                                  [](FeatureMask m) { return m == 0; });
-            operandsMatter_.push_back(!generalOnly || (needs[0] & ~plain) != 0);
+            operandsMatter_.push_back(!generalOnly || (needs[0] & ~plain) != 0 ? 1 : 0);
         }
     }
 
@@ -75,13 +74,13 @@ public:
     const ArchTable& table() const { return *table_; }
 
     bool operandsMatter(const ArchEntry& entry) const {
-        return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())];
+        return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())] != 0;
     }
 
 private:
     const ArchTable* table_;
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
-    std::vector<bool> operandsMatter_;
+    std::vector<std::uint8_t> operandsMatter_;  // a byte each: a bit each took longer to read
 };
 
 namespace {
@@ -108,13 +107,18 @@ std::size_t archInstructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
-    std::size_t pos = skipBlanks(line, colonEnd);
-    const std::size_t tab = line.find('\t', pos);
-    if (tab != std::string_view::npos && isRawBytes(std::string_view(line.data() + pos, tab - pos)))
-        return skipBlanks(line, tab);
-    if (tab == std::string_view::npos &&
-        isRawBytesAlone(std::string_view(line.data() + pos, line.size() - pos)))
-        return std::string_view::npos;
+    const std::size_t pos = skipBlanks(line, colonEnd);
+    // One pass over the digits and blanks after the address: they end at the
+    // tab after raw bytes, at a mnemonic's first other byte, or at the end of
+    // a line of raw bytes alone. Most lines' raw bytes are read so once.
+    std::size_t end = pos;
+    while (end < line.size() && isHexOrBlank(line[end]))
+        ++end;
+    const std::string_view hexAndBlanks(line.data() + pos, end - pos);
+    if (end == line.size())
+        return isRawBytesAlone(hexAndBlanks) ? std::string_view::npos : pos;
+    if (line[end] == '\t' && isRawBytes(hexAndBlanks))
+        return skipBlanks(line, end);
     return pos;
 }
 
@@ -140,7 +144,7 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     // Relocation lines (R_AARCH64_CALL26) and a file header whose name is
     // hexadecimal hold no instruction.
     if ((mnemonic.front() >= 'A' && mnemonic.front() <= 'Z') ||
-        (mnemonic.front() == 'f' && mnemonic == "file"))
+        (mnemonic.front() == 'f' && sameText(mnemonic, "file")))
         return instruction;
     instruction.mnemonic = mnemonic;
     const std::size_t operandsStart = skipBlanks(line, end);

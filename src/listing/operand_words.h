@@ -43,10 +43,11 @@ void forEachOperandWord(std::string_view operands, Visit visit) {
     const std::size_t size = operands.size();
     std::size_t pos = 0;
     while (pos < size) {
-        const char c = operands[pos];
-        if (c == '<' || (c == '/' && pos + 1 < size && operands[pos + 1] == '/'))
-            return;
-        if (!isWordByte(c)) {
+        // Most bytes are a word's: they are told apart first.
+        if (!isWordByte(operands[pos])) {
+            const char c = operands[pos];
+            if (c == '<' || (c == '/' && pos + 1 < size && operands[pos + 1] == '/'))
+                return;
             ++pos;
             continue;
         }
@@ -58,25 +59,31 @@ void forEachOperandWord(std::string_view operands, Visit visit) {
     }
 }
 
-// The number of a register word such as "v12.4s" or "vs3" with `prefix`
-// "v" or "vs" (the digits right after the prefix, then the end or a dot),
-// or -1. `rest` receives what follows the digits (".4s", or "").
-inline int registerNumber(std::string_view word, std::string_view prefix,
-                          std::string_view* rest = nullptr) {
-    if (!beginsWith(word, prefix))
-        return -1;
-    std::size_t pos = prefix.size();
+// The number of a register word such as "v12.4s" or "vs3" whose prefix,
+// "v" or "vs", is its first `prefixSize` bytes (the digits right after the
+// prefix, then the end or a dot), or -1. `rest` receives what follows the
+// digits (".4s", or "").
+inline int numberAfterPrefix(std::string_view word, std::size_t prefixSize,
+                             std::string_view* rest = nullptr) {
+    std::size_t pos = prefixSize;
     int number = 0;
-    while (pos < word.size() && word[pos] >= '0' && word[pos] <= '9' && pos < prefix.size() + 3)
+    while (pos < word.size() && word[pos] >= '0' && word[pos] <= '9' && pos < prefixSize + 3)
         number = number * 10 + (word[pos++] - '0');
-    if (pos == prefix.size() || (pos < word.size() && word[pos] != '.'))
+    if (pos == prefixSize || (pos < word.size() && word[pos] != '.'))
         return -1;
     if (rest != nullptr)
         *rest = std::string_view(word.data() + pos, word.size() - pos);
     return number;
 }
 
+// The same of a word that starts with `prefix`, or -1.
+inline int registerNumber(std::string_view word, std::string_view prefix,
+                          std::string_view* rest = nullptr) {
+    return beginsWith(word, prefix) ? numberAfterPrefix(word, prefix.size(), rest) : -1;
+}
+
 // An immediate zero as objdump prints it: 0, 0x0, 0.0.
 inline bool isZeroWord(std::string_view word) {
-    return word == "0" || word == "0x0" || word == "0.0" || word == "0.000000000000000000e+00";
+    return sameText(word, "0") || sameText(word, "0x0") || sameText(word, "0.0") ||
+           sameText(word, "0.000000000000000000e+00");
 }

@@ -11,11 +11,10 @@ constexpr std::array<std::string_view, 10> scalarPrefixes{
 
 bool isScalar(std::string_view mnemonic) {
     for (std::string_view prefix : scalarPrefixes)
-        if (mnemonic.starts_with(prefix))
+        if (beginsWith(mnemonic, prefix))
             return true;
     // lxvrbx, lxvrhx, lxvrwx, lxvrdx and their stores
-    return (mnemonic.starts_with("lxvr") || mnemonic.starts_with("stxvr")) &&
-           mnemonic.ends_with("x");
+    return (beginsWith(mnemonic, "lxvr") || beginsWith(mnemonic, "stxvr")) && mnemonic.back() == 'x';
 }
 
 bool isVectorRegister(std::string_view word) {
@@ -30,13 +29,14 @@ struct Scan {
 };
 
 bool isCopyOrConstant(std::string_view mnemonic, const Scan& s) {
-    if (mnemonic == "xxmr" || mnemonic == "vmr")
+    if (sameText(mnemonic, "xxmr") || sameText(mnemonic, "vmr"))
         return true;
-    const bool sameSources = s.words == 3 && s.last == s.beforeLast;
-    if (mnemonic == "xxlor" || mnemonic == "vor" || mnemonic == "xxlxor" || mnemonic == "vxor")
+    const bool sameSources = s.words == 3 && sameText(s.last, s.beforeLast);
+    if (sameText(mnemonic, "xxlor") || sameText(mnemonic, "vor") || sameText(mnemonic, "xxlxor") ||
+        sameText(mnemonic, "vxor"))
         return sameSources;
     // xxspltib, xxspltiw, xxspltidp, xxsplti32dx, vspltisb, ...
-    return mnemonic.starts_with("xxsplti") || mnemonic.starts_with("vspltis");
+    return beginsWith(mnemonic, "xxsplti") || beginsWith(mnemonic, "vspltis");
 }
 
 }  // namespace

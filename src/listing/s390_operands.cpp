@@ -23,8 +23,9 @@ OperandReading readS390Operands(std::string_view mnemonic, std::string_view oper
         ++words;
         last = word;
     });
-    const bool zeroing = mnemonic == "vzero" || (mnemonic == "vgbm" && words == 2 && isZeroWord(last));
-    if (!vector || mnemonic == "vlr" || zeroing)
+    const bool zeroing =
+        sameText(mnemonic, "vzero") || (sameText(mnemonic, "vgbm") && words == 2 && isZeroWord(last));
+    if (!vector || sameText(mnemonic, "vlr") || zeroing)
         return {};
     return vectorRegisterUse(isScalar(mnemonic));
 }
