@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The README's job-array fan-out under a real Slurm, over listings that
+# The job-array fan-out of examples/ under a real Slurm, over listings that
 # objdump makes of a few of this machine's programs: one task per listing,
-# each census as a direct run of opsieve gives it, collected by the README's
-# grep line.
-# Usage: census_array_test.sh ARRAY_SCRIPT OPSIEVE README
+# each census as a direct run of opsieve gives it, collected by the grep
+# line of the examples' README.
+# Usage: census_array_test.sh ARRAY_SCRIPT OPSIEVE EXAMPLES_README
 set -euo pipefail
 array_script=$1 opsieve=$2 readme=$3
 here=$(dirname "$0")
@@ -31,5 +31,5 @@ for f in "${files[@]}"; do
   [ "$(head -c 20 "$f.log" | grep -cE '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ')" -eq 1 ] ||
     fail "no diagnostic log in $f.log"
 done
-echo "${#files[@]} array tasks; the README's grep line collected:"
+echo "${#files[@]} array tasks; the grep line of the examples' README collected:"
 check_census "$cluster"

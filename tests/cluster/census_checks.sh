@@ -1,6 +1,7 @@
 # Shared by the fan-out tests: listings of this machine's programs, and the
 # check that a fan-out left the census of each beside it. Source it after
-# setting opsieve (the built tool) and readme (the README).
+# setting opsieve (the built tool) and readme (examples/README.md, which
+# shows the fan-out).
 
 # make_listings FOLDER: FOLDER/listings/<program>.txt for a few programs,
 # one of them without the raw bytes.
@@ -16,7 +17,8 @@ make_listings() {
 }
 
 # check_census FOLDER: every listing has a census equal to a direct run of
-# opsieve, and the README's grep line collects one result per listing.
+# opsieve, and the grep line of the examples' README collects one result per
+# listing.
 check_census() {
   local listing expected_grep=
   for listing in "$1"/listings/*.txt; do
@@ -29,7 +31,7 @@ check_census() {
   local grep_line
   grep_line=$(sed -n 's/^    \(grep -H .*\)$/\1/p' "$readme")
   [ -n "$grep_line" ] && [ "$(wc -l <<<"$grep_line")" -eq 1 ] ||
-    fail "no single grep -H line in the README"
+    fail "no single grep -H line in $readme"
   local collected
   collected=$(cd "$1" && bash -c "$grep_line")$'\n'
   [ "$collected" = "$expected_grep" ] ||

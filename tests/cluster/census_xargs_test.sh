@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The README's xargs fan-out on one machine, over listings that objdump
+# The xargs fan-out of examples/ on one machine, over listings that objdump
 # makes of a few of this machine's programs: each census as a direct run of
-# opsieve gives it, collected by the README's grep line.
-# Usage: census_xargs_test.sh XARGS_SCRIPT OPSIEVE README [EMULATOR...]
+# opsieve gives it, collected by the grep line of the examples' README.
+# Usage: census_xargs_test.sh XARGS_SCRIPT OPSIEVE EXAMPLES_README [EMULATOR...]
 set -euo pipefail
 xargs_script=$1 opsieve=$2 readme=$3
 emulator=("${@:4}")
@@ -19,5 +19,5 @@ mkdir "$work/bin"
 tool_on_path "$work/bin" "$opsieve" "${emulator[@]}"
 opsieve=$work/bin/opsieve
 (cd "$work" && PATH=$work/bin:$PATH bash "$xargs_script") || fail "$xargs_script ended with status $?"
-echo "the README's grep line collected:"
+echo "the grep line of the examples' README collected:"
 check_census "$work"

@@ -100,7 +100,7 @@ expected() {
     END { printf "%s%s", rows[1], rows[2] }'
 }
 
-# plot [--log] BEFORE AFTER OUT [SIZE]: the script as the README runs it;
+# plot [--log] BEFORE AFTER OUT [SIZE]: the script as examples/README.md runs it;
 # the picture's size and what it shows checked.
 plot() {
   local log=

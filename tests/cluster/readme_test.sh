@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# What the README shows is still true: every file of examples/ and every
-# preset it names is there; each session it shows, a line "$ COMMAND" with
-# the output lines below it, gives that output when run from a folder laid
-# out like the source folder after the build (build/ holds the tools), time
-# stamps and the width of blank runs aside; and its objdump pipe into
-# opsieve gives the census of the saved listing.
-# Usage: readme_test.sh README SOURCE_DIR OPSIEVE TOOL... [-- EMULATOR...]
+# What the README and the examples' README show is still true: every file
+# of examples/ and every preset they name is there, and the examples' README
+# names every file of its folder; each session they show, a line
+# "$ COMMAND" with the output lines below it, gives that output when run
+# from a folder laid out like the source folder after the build (build/
+# holds the tools), time stamps and the width of blank runs aside; and the
+# README's objdump pipe into opsieve gives the census of the saved listing.
+# Usage: readme_test.sh README EXAMPLES_README SOURCE_DIR OPSIEVE TOOL... [-- EMULATOR...]
 set -euo pipefail
-readme=$1 source=$2 opsieve=$3
-shift 2
+readme=$1 examples_readme=$2 source=$3 opsieve=$4
+shift 3
 tools=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
   tools+=("$1")
@@ -28,20 +29,31 @@ for tool in "${tools[@]}"; do
 done
 ln -s "$source/examples" "$work/run/examples"
 
-for name in $(grep -oE 'examples/[A-Za-z0-9_.-]*[A-Za-z0-9_-]' "$readme" | sort -u); do
-  [ -e "$source/$name" ] || fail "the README names $name, which is not there"
+# (grep || true: a document may name no file or no preset)
+for document in "$readme" "$examples_readme"; do
+  for name in $({ grep -oE 'examples/[A-Za-z0-9_.-]*[A-Za-z0-9_-]' "$document" || true; } | sort -u); do
+    [ -e "$source/$name" ] || fail "$document names $name, which is not there"
+  done
+  for preset in $({ grep -oE -- '--preset [a-z0-9]+' "$document" || true; } | awk '{ print $2 }' | sort -u); do
+    grep -qF "\"name\": \"$preset\"" "$source/CMakePresets.json" ||
+      fail "$document names the preset $preset, which CMakePresets.json lacks"
+  done
 done
-for preset in $(grep -oE -- '--preset [a-z0-9]+' "$readme" | awk '{ print $2 }' | sort -u); do
-  grep -qF "\"name\": \"$preset\"" "$source/CMakePresets.json" ||
-    fail "the README names the preset $preset, which CMakePresets.json lacks"
+# Names in backquotes, as `kernel.txt` or `examples/kernel.txt`.
+named=$(grep -oE '`[^`]*`' "$examples_readme" | grep -oE '[A-Za-z0-9_.-]+' | sort -u)
+for file in "$source"/examples/*; do
+  name=${file##*/}
+  [ "$name" = README.md ] || grep -qxF "$name" <<<"$named" ||
+    fail "$examples_readme does not name examples/$name"
 done
 
-# The sessions: N.command and N.expected in $work/sessions.
+# The sessions of both documents: N.command and N.expected in $work/sessions.
 awk -v dir="$work/sessions" '
+  FNR == 1 { in_session = 0 }
   /^    \$ / { n++; sub(/^    \$ /, ""); print > (dir "/" n ".command"); printf "" > (dir "/" n ".expected"); in_session = 1; next }
   in_session && /^    / { sub(/^    /, ""); print > (dir "/" n ".expected"); next }
   { in_session = 0 }
-' "$readme"
+' "$readme" "$examples_readme"
 # Time stamps as a pattern, blank runs (objdump's tabs) as one blank.
 normalise() {
   sed -E 's#^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} #<date and time> #; s/[[:space:]]+/ /g; s/ $//'
@@ -54,7 +66,7 @@ for command_file in "$work"/sessions/*.command; do
     fail "'$command' ended with status $?: $out"
   expected=$(normalise <"${command_file%.command}.expected")
   [ "$(normalise <<<"$out")" = "$expected" ] ||
-    fail "'$command' printed:"$'\n'"$out"$'\n'"the README shows:"$'\n'"$(<"${command_file%.command}.expected")"
+    fail "'$command' printed:"$'\n'"$out"$'\n'"the README or the examples' README shows:"$'\n'"$(<"${command_file%.command}.expected")"
   echo "\$ $command: as shown, $(wc -l <<<"$out") lines"
   sessions=$((sessions + 1))
 done
