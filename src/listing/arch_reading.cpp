@@ -13,17 +13,6 @@
 
 namespace {
 
-bool isHexOrBlank(char c) {
-    return isHexDigit(c) || c == ' ';
-}
-
-// "00 00 06 2c " or "7100005f ", of hexadecimal digits and blanks alone: the
-// raw bytes before the tab that ends them, a blank last (a mnemonic without
-// raw bytes has its tab right after it).
-bool isRawBytes(std::string_view hexAndBlanks) {
-    return !hexAndBlanks.empty() && isHexDigit(hexAndBlanks.front()) && hexAndBlanks.back() == ' ';
-}
-
 // A line of raw bytes alone, the continuation of a long instruction:
 // pairs of hexadecimal digits with blanks between.
 bool isRawBytesAlone(std::string_view text) {
@@ -108,17 +97,14 @@ std::size_t archInstructionStart(std::string_view line) {
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
     const std::size_t pos = skipBlanks(line, colonEnd);
-    // One pass over the digits and blanks after the address: they end at the
-    // tab after raw bytes, at a mnemonic's first other byte, or at the end of
-    // a line of raw bytes alone. Most lines' raw bytes are read so once.
-    std::size_t end = pos;
-    while (end < line.size() && isHexOrBlank(line[end]))
-        ++end;
-    const std::string_view hexAndBlanks(line.data() + pos, end - pos);
-    if (end == line.size())
-        return isRawBytesAlone(hexAndBlanks) ? std::string_view::npos : pos;
-    if (line[end] == '\t' && isRawBytes(hexAndBlanks))
-        return skipBlanks(line, end);
+    // objdump ends the raw bytes with a blank and a tab: the instruction
+    // follows them, without a look at each byte. A mnemonic may begin with a
+    // hexadecimal digit too (add, bc), but none ends with a blank before a tab.
+    const std::size_t tab = line.find('\t', pos);
+    if (tab == std::string_view::npos)
+        return isRawBytesAlone(line.substr(pos)) ? std::string_view::npos : pos;
+    if (tab > pos && isHexDigit(line[pos]) && line[tab - 1] == ' ')
+        return skipBlanks(line, tab);
     return pos;
 }
 
