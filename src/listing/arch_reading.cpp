@@ -24,9 +24,45 @@ bool isRawBytesAlone(std::string_view text) {
 
 }  // namespace
 
-// Looked up by hash, FNV-1a as the x86-64 table's (IsaTable::hash), in open
-// addressing: a binary search over a few thousand mnemonics took most of the
-// reading's time.
+namespace {
+
+// A mnemonic's first 16 bytes, packed into two words by arithmetic (so the
+// same on every byte order), and its length: a lookup compares three words
+// where a comparison byte by byte left the loop at a different length on
+// each line.
+struct MnemonicKey {
+    std::uint64_t head = 0;  // bytes 0 to 7, the first lowest
+    std::uint64_t tail = 0;  // bytes 8 to 15
+    std::size_t size = 0;
+
+    void append(char c) {
+        const std::uint64_t byte = static_cast<unsigned char>(c);
+        if (size < 8)
+            head |= byte << (8 * size);
+        else if (size < 16)
+            tail |= byte << (8 * (size - 8));
+        ++size;
+    }
+
+    static MnemonicKey of(std::string_view text) {
+        MnemonicKey key;
+        for (char c : text)
+            key.append(c);
+        return key;
+    }
+
+    bool operator==(const MnemonicKey&) const = default;
+
+    std::uint64_t hash() const {
+        const std::uint64_t mixed = (head ^ (tail * 0xc2b2ae3d27d4eb4fULL) ^ size) * 0x9e3779b97f4a7c15ULL;
+        return mixed >> 32;
+    }
+};
+
+}  // namespace
+
+// Looked up by hash, in open addressing: a binary search over a few thousand
+// mnemonics took most of the reading's time.
 class ArchReading::Index {
 public:
     explicit Index(const ArchTable& table) : table_(&table) {
@@ -36,7 +72,8 @@ public:
         slots_.assign(size, 0);
         const FeatureMask plain = baseFeature | table.levelFeatures;
         for (std::size_t i = 0; i < table.entries.size(); ++i) {
-            std::size_t slot = IsaTable::hash(table.entries[i].mnemonic) & (size - 1);
+            keys_.push_back(MnemonicKey::of(table.entries[i].mnemonic));
+            std::size_t slot = keys_.back().hash() & (size - 1);
             while (slots_[slot] != 0)
                 slot = (slot + 1) & (size - 1);
             slots_[slot] = static_cast<std::uint16_t>(i + 1);
@@ -50,12 +87,13 @@ public:
         }
     }
 
-    const ArchEntry* find(std::string_view mnemonic, std::uint64_t hash) const {
+    // The entry of `mnemonic`, whose key is `key`.
+    const ArchEntry* find(std::string_view mnemonic, const MnemonicKey& key) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const ArchEntry& entry = table_->entries[slots_[slot] - 1];
-            if (sameText(entry.mnemonic, mnemonic))
-                return &entry;
+        for (std::size_t slot = key.hash() & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+            const std::size_t i = slots_[slot] - 1U;
+            if (keys_[i] == key && (key.size <= 16 || sameText(table_->entries[i].mnemonic, mnemonic)))
+                return &table_->entries[i];
         }
         return nullptr;
     }
@@ -69,6 +107,7 @@ public:
 private:
     const ArchTable* table_;
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
+    std::vector<MnemonicKey> keys_;     // by entry number
     std::vector<std::uint8_t> operandsMatter_;  // a byte each: a bit each took longer to read
 };
 
@@ -123,9 +162,9 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     if (start == std::string_view::npos || start == line.size())
         return instruction;
     std::size_t end = start;
-    std::uint64_t hash = IsaTable::hashSeed;
+    MnemonicKey key;
     for (; end < line.size() && !isBlank(line[end]); ++end)
-        hash = IsaTable::hashStep(hash, line[end]);
+        key.append(line[end]);
     const std::string_view mnemonic(line.data() + start, end - start);
     // Relocation lines (R_AARCH64_CALL26) and a file header whose name is
     // hexadecimal hold no instruction.
@@ -133,31 +172,31 @@ ArchInstruction ArchReading::read(std::string_view line) const {
         (mnemonic.front() == 'f' && sameText(mnemonic, "file")))
         return instruction;
     instruction.mnemonic = mnemonic;
-    const std::size_t operandsStart = skipBlanks(line, end);
-    instruction.operands =
-        std::string_view(line.data() + operandsStart, line.size() - operandsStart);
     if (isDataWord(mnemonic)) {
         instruction.kind = ArchLineKind::data;
         return instruction;
     }
-    const ArchEntry* entry = index_ != nullptr ? index_->find(mnemonic, hash) : nullptr;
+    const ArchEntry* entry = index_ != nullptr ? index_->find(mnemonic, key) : nullptr;
     if (entry == nullptr) {
         instruction.kind = ArchLineKind::unknown;
         return instruction;
     }
+    // Most mnemonics have one form, whose operands need no reading.
     OperandReading operands;
-    switch (index_->operandsMatter(*entry) ? architecture_ : Architecture::other) {
-    case Architecture::other:
-        break;
-    case Architecture::aarch64:
-        operands = readAarch64Operands(mnemonic, instruction.operands);
-        break;
-    case Architecture::power:
-        operands = readPowerOperands(mnemonic, instruction.operands);
-        break;
-    default:
-        operands = readS390Operands(mnemonic, instruction.operands);
-        break;
+    if (index_->operandsMatter(*entry)) {
+        const std::size_t operandsStart = skipBlanks(line, end);
+        const std::string_view operandText(line.data() + operandsStart, line.size() - operandsStart);
+        switch (architecture_) {
+        case Architecture::aarch64:
+            operands = readAarch64Operands(mnemonic, operandText);
+            break;
+        case Architecture::power:
+            operands = readPowerOperands(mnemonic, operandText);
+            break;
+        default:
+            operands = readS390Operands(mnemonic, operandText);
+            break;
+        }
     }
     FeatureMask needs = entry->needs[static_cast<std::size_t>(operands.kind)];
     // A form the operands do not show: the first the mnemonic has (an SVE

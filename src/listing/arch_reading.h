@@ -27,7 +27,6 @@ enum class ArchLineKind : std::uint8_t { none, instruction, unknown, data };
 struct ArchInstruction {
     ArchLineKind kind = ArchLineKind::none;
     std::string_view mnemonic;
-    std::string_view operands;  // the rest of the line, comment included
     // Of an instruction: the features it needs, with `base` for one of no
     // feature alone (the levels' own bits aside); 0 otherwise.
     FeatureMask features = 0;
