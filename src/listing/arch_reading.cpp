@@ -33,7 +33,7 @@ namespace {
 struct MnemonicKey {
     std::uint64_t head = 0;  // bytes 0 to 7, the first lowest
     std::uint64_t tail = 0;  // bytes 8 to 15
-    std::size_t size = 0;
+    std::uint32_t size = 0;
 
     void append(char c) {
         const std::uint64_t byte = static_cast<unsigned char>(c);
@@ -59,12 +59,33 @@ struct MnemonicKey {
     }
 };
 
+// The features an instruction of `entry` needs in the form `kind`.
+FeatureMask formNeeds(const ArchEntry& entry, OperandKind kind, const ArchTable& table) {
+    FeatureMask needs = entry.needs[static_cast<std::size_t>(kind)];
+    // A form the operands do not show: the first the mnemonic has (an SVE
+    // instruction on general registers alone, cntw x0).
+    for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
+        needs = entry.needs[k];
+    // Base is what an instruction of no feature counts toward, as on x86-64.
+    if ((needs & ~(baseFeature | table.levelFeatures)) != 0)
+        needs &= ~baseFeature;
+    return needs;
+}
+
 }  // namespace
 
 // Looked up by hash, in open addressing: a binary search over a few thousand
 // mnemonics took most of the reading's time.
 class ArchReading::Index {
 public:
+    // What a line's reading needs of an entry, in one place: of most lines,
+    // all it needs.
+    struct Record {
+        MnemonicKey key;
+        bool operandsMatter = false;
+        FeatureMask generalNeeds = 0;  // formNeeds of the general form
+    };
+
     explicit Index(const ArchTable& table) : table_(&table) {
         std::size_t size = 1;
         while (size < 4 * table.entries.size())
@@ -72,43 +93,43 @@ public:
         slots_.assign(size, 0);
         const FeatureMask plain = baseFeature | table.levelFeatures;
         for (std::size_t i = 0; i < table.entries.size(); ++i) {
-            keys_.push_back(MnemonicKey::of(table.entries[i].mnemonic));
-            std::size_t slot = keys_.back().hash() & (size - 1);
-            while (slots_[slot] != 0)
-                slot = (slot + 1) & (size - 1);
-            slots_[slot] = static_cast<std::uint16_t>(i + 1);
+            const ArchEntry& entry = table.entries[i];
             // One form, on general registers, of no extension (b, bl, ret;
             // POWER's addi, s390x's lghi): its operands name no vector
             // register and change nothing of its reading.
-            const auto& needs = table.entries[i].needs;
-            const bool generalOnly = std::all_of(needs.begin() + 1, needs.end(),
+            const bool generalOnly = std::all_of(entry.needs.begin() + 1, entry.needs.end(),
                                                  [](FeatureMask m) { return m == 0; });
-            operandsMatter_.push_back(!generalOnly || (needs[0] & ~plain) != 0 ? 1 : 0);
+            records_.push_back({MnemonicKey::of(entry.mnemonic),
+                                !generalOnly || (entry.needs[0] & ~plain) != 0,
+                                formNeeds(entry, OperandKind::general, table)});
+            std::size_t slot = records_.back().key.hash() & (size - 1);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            slots_[slot] = static_cast<std::uint16_t>(i + 1);
         }
     }
 
-    // The entry of `mnemonic`, whose key is `key`.
-    const ArchEntry* find(std::string_view mnemonic, const MnemonicKey& key) const {
+    // The record of `mnemonic`, whose key is `key`, or nullptr.
+    const Record* find(std::string_view mnemonic, const MnemonicKey& key) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = key.hash() & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const std::size_t i = slots_[slot] - 1U;
-            if (keys_[i] == key && (key.size <= 16 || sameText(table_->entries[i].mnemonic, mnemonic)))
-                return &table_->entries[i];
+            const Record& record = records_[slots_[slot] - 1U];
+            if (record.key == key && (key.size <= 16 || sameText(entryOf(record).mnemonic, mnemonic)))
+                return &record;
         }
         return nullptr;
     }
 
-    const ArchTable& table() const { return *table_; }
-
-    bool operandsMatter(const ArchEntry& entry) const {
-        return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())] != 0;
+    const ArchEntry& entryOf(const Record& record) const {
+        return table_->entries[static_cast<std::size_t>(&record - records_.data())];
     }
+
+    const ArchTable& table() const { return *table_; }
 
 private:
     const ArchTable* table_;
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
-    std::vector<MnemonicKey> keys_;     // by entry number
-    std::vector<std::uint8_t> operandsMatter_;  // a byte each: a bit each took longer to read
+    std::vector<Record> records_;       // by entry number
 };
 
 namespace {
@@ -176,38 +197,32 @@ ArchInstruction ArchReading::read(std::string_view line) const {
         instruction.kind = ArchLineKind::data;
         return instruction;
     }
-    const ArchEntry* entry = index_ != nullptr ? index_->find(mnemonic, key) : nullptr;
-    if (entry == nullptr) {
+    const Index::Record* record = index_ != nullptr ? index_->find(mnemonic, key) : nullptr;
+    if (record == nullptr) {
         instruction.kind = ArchLineKind::unknown;
         return instruction;
     }
-    // Most mnemonics have one form, whose operands need no reading.
-    OperandReading operands;
-    if (index_->operandsMatter(*entry)) {
-        const std::size_t operandsStart = skipBlanks(line, end);
-        const std::string_view operandText(line.data() + operandsStart, line.size() - operandsStart);
-        switch (architecture_) {
-        case Architecture::aarch64:
-            operands = readAarch64Operands(mnemonic, operandText);
-            break;
-        case Architecture::power:
-            operands = readPowerOperands(mnemonic, operandText);
-            break;
-        default:
-            operands = readS390Operands(mnemonic, operandText);
-            break;
-        }
-    }
-    FeatureMask needs = entry->needs[static_cast<std::size_t>(operands.kind)];
-    // A form the operands do not show: the first the mnemonic has (an SVE
-    // instruction on general registers alone, cntw x0).
-    for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
-        needs = entry->needs[k];
-    // Base is what an instruction of no feature counts toward, as on x86-64.
-    if ((needs & ~(baseFeature | table_->levelFeatures)) != 0)
-        needs &= ~baseFeature;
     instruction.kind = ArchLineKind::instruction;
-    instruction.features = needs;
+    // Most mnemonics have one form, whose operands need no reading.
+    if (!record->operandsMatter) {
+        instruction.features = record->generalNeeds;
+        return instruction;
+    }
+    const std::size_t operandsStart = skipBlanks(line, end);
+    const std::string_view operandText(line.data() + operandsStart, line.size() - operandsStart);
+    OperandReading operands;
+    switch (architecture_) {
+    case Architecture::aarch64:
+        operands = readAarch64Operands(mnemonic, operandText);
+        break;
+    case Architecture::power:
+        operands = readPowerOperands(mnemonic, operandText);
+        break;
+    default:
+        operands = readS390Operands(mnemonic, operandText);
+        break;
+    }
+    instruction.features = formNeeds(index_->entryOf(*record), operands.kind, *table_);
     instruction.vector = operands.vector;
     instruction.width = operands.width;
     return instruction;
