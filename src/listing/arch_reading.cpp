@@ -13,19 +13,6 @@
 
 namespace {
 
-// A line of raw bytes alone, the continuation of a long instruction:
-// pairs of hexadecimal digits with blanks between.
-bool isRawBytesAlone(std::string_view text) {
-    std::size_t pos = 0;
-    while (isRawByteAt(text, pos))
-        pos = skipBlanks(text, pos + 2);
-    return pos != 0 && pos == text.size();
-}
-
-}  // namespace
-
-namespace {
-
 // A mnemonic's first 16 bytes, packed into two words by arithmetic (so the
 // same on every byte order), and its length: a lookup compares three words
 // where a comparison byte by byte left the loop at a different length on
@@ -150,22 +137,6 @@ const ArchReading::Index* indexOf(Architecture architecture) {
 
 bool isDataWord(std::string_view mnemonic) {
     return mnemonic.starts_with('.') || (mnemonic.starts_with('(') && mnemonic == "(bad)");
-}
-
-std::size_t archInstructionStart(std::string_view line) {
-    const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
-    if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
-        return std::string_view::npos;
-    const std::size_t pos = skipBlanks(line, colonEnd);
-    // objdump ends the raw bytes with a blank and a tab: the instruction
-    // follows them, without a look at each byte. A mnemonic may begin with a
-    // hexadecimal digit too (add, bc), but none ends with a blank before a tab.
-    const std::size_t tab = line.find('\t', pos);
-    if (tab == std::string_view::npos)
-        return isRawBytesAlone(line.substr(pos)) ? std::string_view::npos : pos;
-    if (tab > pos && isHexDigit(line[pos]) && line[tab - 1] == ' ')
-        return skipBlanks(line, tab);
-    return pos;
 }
 
 ArchReading::ArchReading(Architecture architecture)

@@ -38,11 +38,6 @@ struct ArchInstruction {
 // bytes it does not decode as an instruction, on every architecture.
 bool isDataWord(std::string_view mnemonic);
 
-// Where the instruction of such a line starts (after blanks, the address,
-// its colon, white space and the raw bytes, if any), or npos for a line that
-// does not start so or holds raw bytes alone.
-std::size_t archInstructionStart(std::string_view line);
-
 // What the operands of an instruction say: which of its forms it is, and
 // what it does with vector registers.
 struct OperandReading {
