@@ -145,7 +145,7 @@ inline std::size_t archInstructionStart(std::string_view line) {
     const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
     if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
         return std::string_view::npos;
-    const std::size_t pos = skipBlanks(line, colonEnd);
+    const std::size_t pos = skipBlanks(line, colonEnd + 1);
     // objdump ends the raw bytes with a blank and a tab: the instruction
     // follows them, without a look at each byte. A mnemonic may begin with a
     // hexadecimal digit too (add, bc), but none ends with a blank before a tab.
@@ -153,7 +153,7 @@ inline std::size_t archInstructionStart(std::string_view line) {
     if (tab == std::string_view::npos)
         return isRawBytesAlone(line.substr(pos)) ? std::string_view::npos : pos;
     if (tab > pos && isHexDigit(line[pos]) && line[tab - 1] == ' ')
-        return skipBlanks(line, tab);
+        return skipBlanks(line, tab + 1);
     return pos;
 }
 
