@@ -3,6 +3,7 @@
 #include "operand_words.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -161,9 +162,45 @@ bool isCopyOrZeroing(std::string_view mnemonic, const Scan& s) {
     return copy || zeroing;
 }
 
+// What a byte of the operands is to the look for a register of another kind
+// than the general ones: the first letter of one (b, h, s, d, q, p, v, z),
+// the start of a symbol name or a comment, or neither.
+enum class OperandByte : unsigned char { neither, registerLetter, symbol, slash };
+
+constexpr std::array<OperandByte, 256> operandBytes = [] {
+    std::array<OperandByte, 256> kinds{};
+    for (unsigned char c : std::string_view("bhsdqpvz"))
+        kinds[c] = OperandByte::registerLetter;
+    kinds['<'] = OperandByte::symbol;
+    kinds['/'] = OperandByte::slash;
+    return kinds;
+}();
+
+// Whether the operands, up to a symbol name or a comment as
+// forEachOperandWord reads them, hold a letter that starts a register other
+// than a general one. Seven lines in ten of a C library hold none ("x0, x1,
+// x2", "w0, #0x3f"): a look at each byte tells them without the reading of
+// each word.
+bool mayNameOtherRegisters(std::string_view operands) {
+    const std::size_t size = operands.size();
+    for (std::size_t pos = 0; pos < size; ++pos) {
+        const OperandByte kind = operandBytes[static_cast<unsigned char>(operands[pos])];
+        if (kind == OperandByte::neither)
+            continue;
+        if (kind == OperandByte::registerLetter)
+            return true;
+        if (kind == OperandByte::symbol || (pos + 1 < size && operands[pos + 1] == '/'))
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 OperandReading readAarch64Operands(std::string_view mnemonic, std::string_view operands) {
+    // General registers and immediates alone: the general form, no vector use.
+    if (!mayNameOtherRegisters(operands))
+        return {};
     Scan s;
     forEachOperandWord(operands, [&](std::string_view word, char after) { scanWord(s, word, after); });
     OperandReading reading;

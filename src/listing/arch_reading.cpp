@@ -13,33 +13,66 @@
 
 namespace {
 
-bool isHexOrBlank(char c) {
-    return isHexDigit(c) || c == ' ';
-}
+// A mnemonic's first 16 bytes, packed into two words by arithmetic (so the
+// same on every byte order), and its length: a lookup compares three words
+// where a comparison byte by byte left the loop at a different length on
+// each line.
+struct MnemonicKey {
+    std::uint64_t head = 0;  // bytes 0 to 7, the first lowest
+    std::uint64_t tail = 0;  // bytes 8 to 15
+    std::uint32_t size = 0;
 
-// "00 00 06 2c " or "7100005f ", of hexadecimal digits and blanks alone: the
-// raw bytes before the tab that ends them, a blank last (a mnemonic without
-// raw bytes has its tab right after it).
-bool isRawBytes(std::string_view hexAndBlanks) {
-    return !hexAndBlanks.empty() && isHexDigit(hexAndBlanks.front()) && hexAndBlanks.back() == ' ';
-}
+    void append(char c) {
+        const std::uint64_t byte = static_cast<unsigned char>(c);
+        if (size < 8)
+            head |= byte << (8 * size);
+        else if (size < 16)
+            tail |= byte << (8 * (size - 8));
+        ++size;
+    }
 
-// A line of raw bytes alone, the continuation of a long instruction:
-// pairs of hexadecimal digits with blanks between.
-bool isRawBytesAlone(std::string_view text) {
-    std::size_t pos = 0;
-    while (isRawByteAt(text, pos))
-        pos = skipBlanks(text, pos + 2);
-    return pos != 0 && pos == text.size();
+    static MnemonicKey of(std::string_view text) {
+        MnemonicKey key;
+        for (char c : text)
+            key.append(c);
+        return key;
+    }
+
+    bool operator==(const MnemonicKey&) const = default;
+
+    std::uint64_t hash() const {
+        const std::uint64_t mixed = (head ^ (tail * 0xc2b2ae3d27d4eb4fULL) ^ size) * 0x9e3779b97f4a7c15ULL;
+        return mixed >> 32;
+    }
+};
+
+// The features an instruction of `entry` needs in the form `kind`.
+FeatureMask formNeeds(const ArchEntry& entry, OperandKind kind, const ArchTable& table) {
+    FeatureMask needs = entry.needs[static_cast<std::size_t>(kind)];
+    // A form the operands do not show: the first the mnemonic has (an SVE
+    // instruction on general registers alone, cntw x0).
+    for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
+        needs = entry.needs[k];
+    // Base is what an instruction of no feature counts toward, as on x86-64.
+    if ((needs & ~(baseFeature | table.levelFeatures)) != 0)
+        needs &= ~baseFeature;
+    return needs;
 }
 
 }  // namespace
 
-// Looked up by hash, FNV-1a as the x86-64 table's (IsaTable::hash), in open
-// addressing: a binary search over a few thousand mnemonics took most of the
-// reading's time.
+// Looked up by hash, in open addressing: a binary search over a few thousand
+// mnemonics took most of the reading's time.
 class ArchReading::Index {
 public:
+    // What a line's reading needs of an entry, in one place: of most lines,
+    // all it needs.
+    struct Record {
+        MnemonicKey key;
+        bool operandsMatter = false;
+        FeatureMask generalNeeds = 0;  // formNeeds of the general form
+    };
+
     explicit Index(const ArchTable& table) : table_(&table) {
         std::size_t size = 1;
         while (size < 4 * table.entries.size())
@@ -47,40 +80,43 @@ public:
         slots_.assign(size, 0);
         const FeatureMask plain = baseFeature | table.levelFeatures;
         for (std::size_t i = 0; i < table.entries.size(); ++i) {
-            std::size_t slot = IsaTable::hash(table.entries[i].mnemonic) & (size - 1);
-            while (slots_[slot] != 0)
-                slot = (slot + 1) & (size - 1);
-            slots_[slot] = static_cast<std::uint16_t>(i + 1);
+            const ArchEntry& entry = table.entries[i];
             // One form, on general registers, of no extension (b, bl, ret;
             // POWER's addi, s390x's lghi): its operands name no vector
             // register and change nothing of its reading.
-            const auto& needs = table.entries[i].needs;
-            const bool generalOnly = std::all_of(needs.begin() + 1, needs.end(),
+            const bool generalOnly = std::all_of(entry.needs.begin() + 1, entry.needs.end(),
                                                  [](FeatureMask m) { return m == 0; });
-            operandsMatter_.push_back(!generalOnly || (needs[0] & ~plain) != 0 ? 1 : 0);
+            records_.push_back({MnemonicKey::of(entry.mnemonic),
+                                !generalOnly || (entry.needs[0] & ~plain) != 0,
+                                formNeeds(entry, OperandKind::general, table)});
+            std::size_t slot = records_.back().key.hash() & (size - 1);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            slots_[slot] = static_cast<std::uint16_t>(i + 1);
         }
     }
 
-    const ArchEntry* find(std::string_view mnemonic, std::uint64_t hash) const {
+    // The record of `mnemonic`, whose key is `key`, or nullptr.
+    const Record* find(std::string_view mnemonic, const MnemonicKey& key) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const ArchEntry& entry = table_->entries[slots_[slot] - 1];
-            if (sameText(entry.mnemonic, mnemonic))
-                return &entry;
+        for (std::size_t slot = key.hash() & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+            const Record& record = records_[slots_[slot] - 1U];
+            if (record.key == key && (key.size <= 16 || sameText(entryOf(record).mnemonic, mnemonic)))
+                return &record;
         }
         return nullptr;
     }
 
-    const ArchTable& table() const { return *table_; }
-
-    bool operandsMatter(const ArchEntry& entry) const {
-        return operandsMatter_[static_cast<std::size_t>(&entry - table_->entries.data())] != 0;
+    const ArchEntry& entryOf(const Record& record) const {
+        return table_->entries[static_cast<std::size_t>(&record - records_.data())];
     }
+
+    const ArchTable& table() const { return *table_; }
 
 private:
     const ArchTable* table_;
     std::vector<std::uint16_t> slots_;  // entry number + 1; 0: free
-    std::vector<std::uint8_t> operandsMatter_;  // a byte each: a bit each took longer to read
+    std::vector<Record> records_;       // by entry number
 };
 
 namespace {
@@ -103,25 +139,6 @@ bool isDataWord(std::string_view mnemonic) {
     return mnemonic.starts_with('.') || (mnemonic.starts_with('(') && mnemonic == "(bad)");
 }
 
-std::size_t archInstructionStart(std::string_view line) {
-    const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
-    if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
-        return std::string_view::npos;
-    const std::size_t pos = skipBlanks(line, colonEnd);
-    // One pass over the digits and blanks after the address: they end at the
-    // tab after raw bytes, at a mnemonic's first other byte, or at the end of
-    // a line of raw bytes alone. Most lines' raw bytes are read so once.
-    std::size_t end = pos;
-    while (end < line.size() && isHexOrBlank(line[end]))
-        ++end;
-    const std::string_view hexAndBlanks(line.data() + pos, end - pos);
-    if (end == line.size())
-        return isRawBytesAlone(hexAndBlanks) ? std::string_view::npos : pos;
-    if (line[end] == '\t' && isRawBytes(hexAndBlanks))
-        return skipBlanks(line, end);
-    return pos;
-}
-
 ArchReading::ArchReading(Architecture architecture)
     : architecture_(architecture), index_(indexOf(architecture)) {
     table_ = index_ != nullptr ? &index_->table() : nullptr;
@@ -137,9 +154,9 @@ ArchInstruction ArchReading::read(std::string_view line) const {
     if (start == std::string_view::npos || start == line.size())
         return instruction;
     std::size_t end = start;
-    std::uint64_t hash = IsaTable::hashSeed;
+    MnemonicKey key;
     for (; end < line.size() && !isBlank(line[end]); ++end)
-        hash = IsaTable::hashStep(hash, line[end]);
+        key.append(line[end]);
     const std::string_view mnemonic(line.data() + start, end - start);
     // Relocation lines (R_AARCH64_CALL26) and a file header whose name is
     // hexadecimal hold no instruction.
@@ -147,42 +164,36 @@ ArchInstruction ArchReading::read(std::string_view line) const {
         (mnemonic.front() == 'f' && sameText(mnemonic, "file")))
         return instruction;
     instruction.mnemonic = mnemonic;
-    const std::size_t operandsStart = skipBlanks(line, end);
-    instruction.operands =
-        std::string_view(line.data() + operandsStart, line.size() - operandsStart);
     if (isDataWord(mnemonic)) {
         instruction.kind = ArchLineKind::data;
         return instruction;
     }
-    const ArchEntry* entry = index_ != nullptr ? index_->find(mnemonic, hash) : nullptr;
-    if (entry == nullptr) {
+    const Index::Record* record = index_ != nullptr ? index_->find(mnemonic, key) : nullptr;
+    if (record == nullptr) {
         instruction.kind = ArchLineKind::unknown;
         return instruction;
     }
+    instruction.kind = ArchLineKind::instruction;
+    // Most mnemonics have one form, whose operands need no reading.
+    if (!record->operandsMatter) {
+        instruction.features = record->generalNeeds;
+        return instruction;
+    }
+    const std::size_t operandsStart = skipBlanks(line, end);
+    const std::string_view operandText(line.data() + operandsStart, line.size() - operandsStart);
     OperandReading operands;
-    switch (index_->operandsMatter(*entry) ? architecture_ : Architecture::other) {
-    case Architecture::other:
-        break;
+    switch (architecture_) {
     case Architecture::aarch64:
-        operands = readAarch64Operands(mnemonic, instruction.operands);
+        operands = readAarch64Operands(mnemonic, operandText);
         break;
     case Architecture::power:
-        operands = readPowerOperands(mnemonic, instruction.operands);
+        operands = readPowerOperands(mnemonic, operandText);
         break;
     default:
-        operands = readS390Operands(mnemonic, instruction.operands);
+        operands = readS390Operands(mnemonic, operandText);
         break;
     }
-    FeatureMask needs = entry->needs[static_cast<std::size_t>(operands.kind)];
-    // A form the operands do not show: the first the mnemonic has (an SVE
-    // instruction on general registers alone, cntw x0).
-    for (std::size_t k = 0; needs == 0 && k < operandKindCount; ++k)
-        needs = entry->needs[k];
-    // Base is what an instruction of no feature counts toward, as on x86-64.
-    if ((needs & ~(baseFeature | table_->levelFeatures)) != 0)
-        needs &= ~baseFeature;
-    instruction.kind = ArchLineKind::instruction;
-    instruction.features = needs;
+    instruction.features = formNeeds(index_->entryOf(*record), operands.kind, *table_);
     instruction.vector = operands.vector;
     instruction.width = operands.width;
     return instruction;

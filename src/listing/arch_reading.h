@@ -27,7 +27,6 @@ enum class ArchLineKind : std::uint8_t { none, instruction, unknown, data };
 struct ArchInstruction {
     ArchLineKind kind = ArchLineKind::none;
     std::string_view mnemonic;
-    std::string_view operands;  // the rest of the line, comment included
     // Of an instruction: the features it needs, with `base` for one of no
     // feature alone (the levels' own bits aside); 0 otherwise.
     FeatureMask features = 0;
@@ -38,11 +37,6 @@ struct ArchInstruction {
 // .inst, .word, .long, .byte, (bad) and the like: what objdump prints for
 // bytes it does not decode as an instruction, on every architecture.
 bool isDataWord(std::string_view mnemonic);
-
-// Where the instruction of such a line starts (after blanks, the address,
-// its colon, white space and the raw bytes, if any), or npos for a line that
-// does not start so or holds raw bytes alone.
-std::size_t archInstructionStart(std::string_view line);
 
 // What the operands of an instruction say: which of its forms it is, and
 // what it does with vector registers.

@@ -128,6 +128,35 @@ inline std::size_t instructionStart(std::string_view line) {
     return pos;
 }
 
+// A line of raw bytes alone, the continuation of a long instruction:
+// pairs of hexadecimal digits with blanks between.
+inline bool isRawBytesAlone(std::string_view text) {
+    std::size_t pos = 0;
+    while (isRawByteAt(text, pos))
+        pos = skipBlanks(text, pos + 2);
+    return pos != 0 && pos == text.size();
+}
+
+// The same on aarch64, POWER and s390x, whose listings have no jump art and
+// whose raw bytes may be words ("8b020020 "): where the instruction starts
+// (after blanks, the address, its colon, white space and the raw bytes, if
+// any), or npos for a line that does not start so or holds raw bytes alone.
+inline std::size_t archInstructionStart(std::string_view line) {
+    const std::size_t colonEnd = afterAddress(line, skipBlanks(line, 0));
+    if (colonEnd == std::string_view::npos || colonEnd == line.size() || !isBlank(line[colonEnd]))
+        return std::string_view::npos;
+    const std::size_t pos = skipBlanks(line, colonEnd + 1);
+    // objdump ends the raw bytes with a blank and a tab: the instruction
+    // follows them, without a look at each byte. A mnemonic may begin with a
+    // hexadecimal digit too (add, bc), but none ends with a blank before a tab.
+    const std::size_t tab = line.find('\t', pos);
+    if (tab == std::string_view::npos)
+        return isRawBytesAlone(line.substr(pos)) ? std::string_view::npos : pos;
+    if (tab > pos && isHexDigit(line[pos]) && line[tab - 1] == ' ')
+        return skipBlanks(line, tab + 1);
+    return pos;
+}
+
 // An instruction line that shows its raw bytes as objdump writes them: the
 // address and its colon after blanks alone, a tab, and a raw byte with a
 // blank after it ("  401000:\tf3 0f 1e fa  \tendbr64").

@@ -150,6 +150,36 @@ TEST(ListingLayout, InstructionStart) {
     }
 }
 
+TEST(ListingLayout, ArchInstructionStart) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"   0:\t8b020020 \tadd\tx0, x1, x2", "add\tx0, x1, x2"},
+        {"  44:\t08 02 8b f1 \txvmaddasp vs12,vs11,vs0", "xvmaddasp vs12,vs11,vs0"},
+        {"  3c:\te7 22 62 00 40 8f \tvfmasb\t%v2,%v2,%v6,%v4", "vfmasb\t%v2,%v2,%v6,%v4"},
+        {"  1e:\ta7 19 00 00       \tlghi\t%r1,0", "lghi\t%r1,0"},
+        // without raw bytes: mnemonics of hexadecimal letters, tabs after them
+        {"   0:\tadd\tx0, x1, x2", "add\tx0, x1, x2"},
+        {"   4:\tbc\t15,0(%r1)", "bc\t15,0(%r1)"},
+        {"   8:\tadd     r3,r4,r5", "add     r3,r4,r5"},
+        {"   c:\tmov\tx0, #0x1                   \t// #1", "mov\tx0, #0x1                   \t// #1"},
+        {"   8:\t.long 0x0", ".long 0x0"},
+        // a continuation line holds raw bytes alone
+        {"  2e:\t00 00 00 00", std::nullopt},
+        // no address, or no blank after its colon
+        {"\t\t\t8: R_AARCH64_CALL26\tmemcpy", "R_AARCH64_CALL26\tmemcpy"},
+        {"  401000:nop", std::nullopt},
+        {"  /usr/src/k.c:12 (discriminator 1)", std::nullopt},
+        {"0000000000000000 <saxpy>:", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [line, instruction] : cases) {
+        const std::size_t start = archInstructionStart(line);
+        ASSERT_EQ(start != std::string::npos, instruction.has_value()) << line;
+        if (instruction) {
+            EXPECT_EQ(line.substr(start), *instruction) << line;
+        }
+    }
+}
+
 TEST(ListingLayout, RawBytes) {
     const std::pair<std::string, bool> cases[] = {
         {"  401000:\tf3 0f 1e fa          \tendbr64", true},
