@@ -13,21 +13,18 @@
 
 namespace {
 
-// A mnemonic's first 16 bytes, packed into two words by arithmetic (so the
+// A mnemonic's last 16 bytes, shifted into two words by arithmetic (so the
 // same on every byte order), and its length: a lookup compares three words
 // where a comparison byte by byte left the loop at a different length on
-// each line.
+// each line. Mnemonics of more than 16 bytes are compared whole besides.
 struct MnemonicKey {
-    std::uint64_t head = 0;  // bytes 0 to 7, the first lowest
-    std::uint64_t tail = 0;  // bytes 8 to 15
+    std::uint64_t last = 0;     // the last eight bytes, the last lowest
+    std::uint64_t before = 0;   // the eight before them
     std::uint32_t size = 0;
 
     void append(char c) {
-        const std::uint64_t byte = static_cast<unsigned char>(c);
-        if (size < 8)
-            head |= byte << (8 * size);
-        else if (size < 16)
-            tail |= byte << (8 * (size - 8));
+        before = before << 8 | last >> 56;
+        last = last << 8 | static_cast<unsigned char>(c);
         ++size;
     }
 
@@ -41,7 +38,7 @@ struct MnemonicKey {
     bool operator==(const MnemonicKey&) const = default;
 
     std::uint64_t hash() const {
-        const std::uint64_t mixed = (head ^ (tail * 0xc2b2ae3d27d4eb4fULL) ^ size) * 0x9e3779b97f4a7c15ULL;
+        const std::uint64_t mixed = (last ^ (before * 0xc2b2ae3d27d4eb4fULL) ^ size) * 0x9e3779b97f4a7c15ULL;
         return mixed >> 32;
     }
 };

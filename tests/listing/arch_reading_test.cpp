@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,34 @@ TEST(ArchReading, ReadsEachLineAlikeWithRawBytesAndWithout) {
             EXPECT_EQ(featureNames(*reading.table(), i.features), c.features) << line;
             EXPECT_EQ(static_cast<int>(i.vector), static_cast<int>(c.vector)) << line;
             EXPECT_EQ(static_cast<int>(i.width), static_cast<int>(c.width)) << line;
+        }
+    }
+}
+
+// Every mnemonic of each table is found, and a word one byte away from one
+// (its last byte changed, one byte more or less) only where that word is a
+// mnemonic too: the lookup tells apart mnemonics that share their first or
+// last 16 bytes.
+TEST(ArchReading, FindsEveryMnemonicOfItsTableAndNoWordNextToOne) {
+    for (Architecture a : {Architecture::aarch64, Architecture::power, Architecture::s390x}) {
+        const ArchReading reading(a);
+        std::set<std::string, std::less<>> mnemonics;
+        for (const ArchEntry& e : reading.table()->entries)
+            mnemonics.emplace(e.mnemonic);
+        const auto kindOf = [&](const std::string& word) {
+            return reading.read("   0:\t" + word + "\t0").kind;
+        };
+        for (const std::string& m : mnemonics) {
+            EXPECT_EQ(static_cast<int>(kindOf(m)), static_cast<int>(ArchLineKind::instruction))
+                << architectureName(a) << " " << m;
+            std::string changed = m;
+            changed.back() = changed.back() == 'z' ? 'y' : 'z';
+            for (const std::string& near : {changed, m + "z", m.substr(0, m.size() - 1)}) {
+                if (near.empty() || near[0] == '.' || mnemonics.contains(near))
+                    continue;
+                EXPECT_EQ(static_cast<int>(kindOf(near)), static_cast<int>(ArchLineKind::unknown))
+                    << architectureName(a) << " " << near << " beside " << m;
+            }
         }
     }
 }
