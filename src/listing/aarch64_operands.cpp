@@ -176,19 +176,32 @@ constexpr std::array<OperandByte, 256> operandBytes = [] {
     return kinds;
 }();
 
+// "sp" as a word of its own at `pos`: the stack pointer, a general register.
+bool isStackPointerAt(std::string_view operands, std::size_t pos) {
+    const auto isWordByte = [&](std::size_t i) {
+        return operandWordBytes[static_cast<unsigned char>(operands[i])];
+    };
+    return operands[pos] == 's' && pos + 1 < operands.size() && operands[pos + 1] == 'p' &&
+           (pos == 0 || !isWordByte(pos - 1)) && (pos + 2 == operands.size() || !isWordByte(pos + 2));
+}
+
 // Whether the operands, up to a symbol name or a comment as
 // forEachOperandWord reads them, hold a letter that starts a register other
-// than a general one. Seven lines in ten of a C library hold none ("x0, x1,
-// x2", "w0, #0x3f"): a look at each byte tells them without the reading of
-// each word.
+// than a general one, the stack pointer aside. Most lines of a C library
+// hold none ("x0, x1, x2", "w0, [sp, #16]"): a look at each byte tells
+// them without the reading of each word.
 bool mayNameOtherRegisters(std::string_view operands) {
     const std::size_t size = operands.size();
     for (std::size_t pos = 0; pos < size; ++pos) {
         const OperandByte kind = operandBytes[static_cast<unsigned char>(operands[pos])];
         if (kind == OperandByte::neither)
             continue;
-        if (kind == OperandByte::registerLetter)
-            return true;
+        if (kind == OperandByte::registerLetter) {
+            if (!isStackPointerAt(operands, pos))
+                return true;
+            ++pos;
+            continue;
+        }
         if (kind == OperandByte::symbol || (pos + 1 < size && operands[pos + 1] == '/'))
             return false;
     }

@@ -161,9 +161,12 @@ inline std::size_t archInstructionStart(std::string_view line) {
 // address and its colon after blanks alone, a tab, and a raw byte with a
 // blank after it ("  401000:\tf3 0f 1e fa  \tendbr64").
 inline bool showsRawBytes(std::string_view line) {
-    const std::size_t colonEnd = afterAddress(line, line.find_first_not_of(' '));
-    return colonEnd != std::string_view::npos && line.substr(colonEnd, 1) == "\t" &&
-           isRawByteAt(line, colonEnd + 1) && line.substr(colonEnd + 3, 1) == " ";
+    std::size_t pos = 0;
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    const std::size_t colonEnd = afterAddress(line, pos);
+    return colonEnd != std::string_view::npos && colonEnd + 3 < line.size() &&
+           line[colonEnd] == '\t' && isRawByteAt(line, colonEnd + 1) && line[colonEnd + 3] == ' ';
 }
 
 // ---- The lines that end a function
