@@ -52,16 +52,25 @@ std::vector<std::size_t> allTests(const JobValues& job) {
 
 }  // namespace
 
-std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
-                                 std::size_t intervalCount) {
-    std::vector<Warning> warnings;
+std::string JobWarnings::text(std::string_view path, const JobValues& job, std::size_t warning) const {
+    if (!ofOneTest(warning))
+        return ofFile[warning].text;
+    const TestMessage& ofTest = ofTests[warning - ofFile.size()];
+    return std::string(path) + ": " + std::string(job.test(ofTest.test).name()) + ": " + messages[ofTest.message];
+}
+
+JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
+    JobWarnings found;
+    std::unordered_map<std::string, std::size_t> messageIndex;
     const std::string file = std::string(path) + ": ";
     auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
-        warnings.push_back({file + text, std::move(tests), {}});
+        found.ofFile.push_back({file + text, std::move(tests)});
     };
-    auto addOfTest = [&](std::size_t test, const std::string& message) {
-        warnings.push_back({file + std::string(job.test(test).name()) + ": " + message, {test},
-                            message});
+    auto addOfTest = [&](std::size_t test, std::string message) {
+        const auto [entry, added] = messageIndex.try_emplace(std::move(message), found.messages.size());
+        if (added)
+            found.messages.push_back(entry->first);
+        found.ofTests.push_back({test, entry->second});
     };
 
     if (const std::uint64_t unlabelled = job.unlabelledValues(); unlabelled != 0)
@@ -109,7 +118,7 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
                                  ", fewer than the " + number(intervalCount) +
                                  " the median's interval needs");
     }
-    return warnings;
+    return found;
 }
 
 void logTestWarnings(std::span<const TestWarning> warnings, std::string_view prefix, Log& log) {
@@ -119,14 +128,18 @@ void logTestWarnings(std::span<const TestWarning> warnings, std::string_view pre
         bool logged = false;
     };
     std::unordered_map<std::string_view, Shared> byMessage;
+    std::vector<Shared*> sharedOf;  // each warning's, so that a message is looked up once
+    sharedOf.reserve(warnings.size());
     for (const TestWarning& warning : warnings) {
         Shared& shared = byMessage[warning.message];
         if (shared.tests++ < RunList::named)
             shared.firstNames.append(shared.firstNames.empty() ? "" : ", ").append(warning.name);
+        sharedOf.push_back(&shared);
     }
     std::string line(prefix);
-    for (const TestWarning& warning : warnings) {
-        Shared& shared = byMessage[warning.message];
+    for (std::size_t index = 0; index < warnings.size(); ++index) {
+        const TestWarning& warning = warnings[index];
+        Shared& shared = *sharedOf[index];
         line.resize(prefix.size());
         if (shared.tests <= testsWarnedOneByOne) {
             line.append(warning.name);

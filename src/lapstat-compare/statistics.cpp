@@ -271,6 +271,8 @@ public:
             return notANumber;
         const std::size_t rows = before_.size();
         std::vector<Window> windows(rows, Window{0, after_.size()});
+        if (rows * after_.size() <= directSelection)
+            return selectAmong(windows, k);
         std::vector<std::size_t> below(rows);
         std::vector<std::size_t> notAbove(rows);
         // Fixed, so that a run takes the same time on the same values.
