@@ -2,6 +2,8 @@
 
 #include "quote.h"
 
+#include <array>
+#include <map>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -61,16 +63,23 @@ std::string JobWarnings::text(std::string_view path, const JobValues& job, std::
 
 JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
     JobWarnings found;
-    std::unordered_map<std::string, std::size_t> messageIndex;
     const std::string file = std::string(path) + ": ";
     auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
         found.ofFile.push_back({file + text, std::move(tests)});
     };
-    auto addOfTest = [&](std::size_t test, std::string message) {
-        const auto [entry, added] = messageIndex.try_emplace(std::move(message), found.messages.size());
+    // A test's message is made once for each kind of warning and the
+    // numbers it gives: the tests of a job with thousands of labels share a
+    // few. `make` makes it.
+    using Key = std::array<std::uint64_t, 5>;  // the kind, then the numbers
+    std::map<Key, std::size_t> messageOf;
+    auto addOfTest = [&](std::size_t test, const Key& key, const auto& make) {
+        const auto [entry, added] = messageOf.try_emplace(key, found.messages.size());
         if (added)
-            found.messages.push_back(entry->first);
+            found.messages.push_back(make());
         found.ofTests.push_back({test, entry->second});
+    };
+    auto runsKey = [](std::uint64_t kind, const RunList& runs) {
+        return Key{kind, runs.count, runs.first[0], runs.first[1], runs.first[2]};
     };
 
     if (const std::uint64_t unlabelled = job.unlabelledValues(); unlabelled != 0)
@@ -98,25 +107,32 @@ JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t
     for (std::size_t index = 0; index < job.testCount(); ++index) {
         const TestValues& test = job.test(index);
         if (test.values.empty())
-            addOfTest(index, "no values");
+            addOfTest(index, Key{0}, [] { return std::string("no values"); });
         else if (test.missing.count != 0)
-            addOfTest(index, "no value in " + runNames(test.missing) +
-                                 (test.missing.count == 1 ? ", which has" : ", which have") +
-                                 " values of other tests");
+            addOfTest(index, runsKey(1, test.missing), [&] {
+                return "no value in " + runNames(test.missing) +
+                       (test.missing.count == 1 ? ", which has" : ", which have") + " values of other tests";
+            });
         if (test.several.count != 0)
-            addOfTest(index, "more than one value in " + runNames(test.several));
+            addOfTest(index, runsKey(2, test.several),
+                      [&] { return "more than one value in " + runNames(test.several); });
         if (test.unreadable != 0)
-            addOfTest(index, plural(test.unreadable, "value line", "value lines") +
-                                 " whose number could not be read");
+            addOfTest(index, Key{3, test.unreadable}, [&] {
+                return plural(test.unreadable, "value line", "value lines") + " whose number could not be read";
+            });
+        // With its own first line: the test's alone.
         if (test.cutNumbers != 0)
-            addOfTest(index, plural(test.cutNumbers, "value line", "value lines") +
-                                 " whose number goes on as an exponent, a thousands separator or "
-                                 "a decimal comma would, read only up to there; the first: " +
-                                 quoteLine(test.firstCutNumber));
+            addOfTest(index, Key{4, index}, [&] {
+                return plural(test.cutNumbers, "value line", "value lines") +
+                       " whose number goes on as an exponent, a thousands separator or "
+                       "a decimal comma would, read only up to there; the first: " +
+                       quoteLine(test.firstCutNumber);
+            });
         if (!test.values.empty() && test.values.size() < intervalCount)
-            addOfTest(index, plural(test.values.size(), "value", "values") +
-                                 ", fewer than the " + number(intervalCount) +
-                                 " the median's interval needs");
+            addOfTest(index, Key{5, test.values.size()}, [&] {
+                return plural(test.values.size(), "value", "values") + ", fewer than the " +
+                       number(intervalCount) + " the median's interval needs";
+            });
     }
     return found;
 }

@@ -261,7 +261,12 @@ struct DistinctValues {
 class PairwiseRatios {
 public:
     PairwiseRatios(std::span<const double> before, std::span<const double> after)
-        : before_(before), after_(after), pairs_(before.size() * after.size()) {}
+        : before_(before), after_(after), pairs_(before.size() * after.size()) {
+        // Few cells, as in a job of thousands of tests of a value or two:
+        // sorted once for every k asked for.
+        if (before_.size() * after_.size() <= directSelection)
+            every_ = sortedCells(std::vector<Window>(before_.size(), Window{0, after_.size()}));
+    }
 
     std::size_t size() const { return pairs_; }
 
@@ -269,10 +274,10 @@ public:
     double smallest(std::size_t k) const {
         if (k >= size())
             return notANumber;
+        if (!every_.empty())
+            return kthOf(every_, k);
         const std::size_t rows = before_.size();
         std::vector<Window> windows(rows, Window{0, after_.size()});
-        if (rows * after_.size() <= directSelection)
-            return selectAmong(windows, k);
         std::vector<std::size_t> below(rows);
         std::vector<std::size_t> notAbove(rows);
         // Fixed, so that a run takes the same time on the same values.
@@ -287,7 +292,7 @@ public:
                 cells += windows[i].upper - windows[i].lower;
             }
             if (cells <= directSelection)
-                return selectAmong(windows, k - passed);
+                return kthOf(sortedCells(windows), k - passed);
             const auto [low, high] = pivots(windows, cells, candidates, k - passed, random);
             const std::size_t belowLow = countRows(low, false, below);
             const std::size_t notAboveHigh = countRows(high, true, notAbove);
@@ -367,21 +372,26 @@ private:
         return {sample[low], sample[high]};
     }
 
-    // The rank-th smallest of the ratios in the windows, from 0: the cells
-    // sorted, their counts passed until it.
-    double selectAmong(const std::vector<Window>& windows, std::size_t rank) const {
+    // The cells in the windows by their ratios, each with the count of
+    // ratios up to and with it.
+    std::vector<std::pair<double, std::size_t>> sortedCells(const std::vector<Window>& windows) const {
         std::vector<std::pair<double, std::size_t>> cells;
         for (std::size_t i = 0; i < windows.size(); ++i)
             for (std::size_t j = windows[i].lower; j < windows[i].upper; ++j)
                 cells.emplace_back(ratio(i, j), before_.countOf(i) * after_.countOf(j));
         std::ranges::sort(cells);
-        std::size_t passed = 0;
-        for (const auto& [value, count] : cells) {
-            passed += count;
-            if (passed > rank)
-                return value;
+        std::size_t through = 0;
+        for (auto& cell : cells) {
+            through += cell.second;
+            cell.second = through;
         }
-        return notANumber;  // not reached: the windows hold the k-th ratio
+        return cells;
+    }
+
+    // The rank-th smallest ratio of such cells, from 0.
+    static double kthOf(const std::vector<std::pair<double, std::size_t>>& cells, std::size_t rank) {
+        const auto cell = std::ranges::upper_bound(cells, rank, {}, &std::pair<double, std::size_t>::second);
+        return cell == cells.end() ? notANumber : cell->first;
     }
 
     // Each row's count of columns with ratios below the pivot (or not above
@@ -403,6 +413,7 @@ private:
     DistinctValues before_;
     DistinctValues after_;
     std::size_t pairs_;
+    std::vector<std::pair<double, std::size_t>> every_;  // every cell sorted, where there are few
 };
 
 // The number of pairs C of the interval (C + 1, N - C): the largest C below
