@@ -545,7 +545,7 @@ std::string textReport(const Report& report) {
         adjustmentWords(report.adjustment) + " over the " +
         (report.others() == 1 ? "tests compared" : "comparisons") + "; n: values before/after; " +
         geomeanLine(report) + "; --format=wide shows every number\n";
-    return text + wrapped(prose, tableWidth);
+    return text.append(wrapped(prose, tableWidth));
 }
 
 std::string wideReport(const Report& report) {
