@@ -52,7 +52,8 @@ JobRead readJob(const char* path, const JobReading& reading, Log& log) {
     for (std::size_t warning = 0; warning < warnings.size(); ++warning)
         for (std::size_t test : warnings.tests(warning))
             ++read.firstWarningOf[test + 1];
-    std::partial_sum(read.firstWarningOf.begin(), read.firstWarningOf.end(), read.firstWarningOf.begin());
+    std::partial_sum(read.firstWarningOf.begin(), read.firstWarningOf.end(),
+                     read.firstWarningOf.begin());
     read.warningsByTest.resize(read.firstWarningOf.back());
     std::vector<std::size_t> placed(read.firstWarningOf.begin(), read.firstWarningOf.end() - 1);
     for (std::size_t warning = 0; warning < warnings.size(); ++warning)

@@ -31,12 +31,11 @@ struct JobRead {
     std::vector<std::size_t> firstWarningOf;
 
     std::span<const std::size_t> warningsOf(std::size_t test) const {
-        return std::span(warningsByTest).subspan(firstWarningOf[test], firstWarningOf[test + 1] - firstWarningOf[test]);
+        return std::span(warningsByTest)
+            .subspan(firstWarningOf[test], firstWarningOf[test + 1] - firstWarningOf[test]);
     }
     // A warning's line, "<path>: ...".
-    std::string warningText(std::size_t warning) const {
-        return warnings.text(path, job, warning);
-    }
+    std::string warningText(std::size_t warning) const { return warnings.text(path, job, warning); }
 };
 
 // How a job output is read, and which of its warnings are logged.

@@ -54,11 +54,13 @@ std::vector<std::size_t> allTests(const JobValues& job) {
 
 }  // namespace
 
-std::string JobWarnings::text(std::string_view path, const JobValues& job, std::size_t warning) const {
+std::string JobWarnings::text(std::string_view path, const JobValues& job,
+                              std::size_t warning) const {
     if (!ofOneTest(warning))
         return ofFile[warning].text;
     const TestMessage& ofTest = ofTests[warning - ofFile.size()];
-    return std::string(path) + ": " + std::string(job.test(ofTest.test).name()) + ": " + messages[ofTest.message];
+    return std::string(path) + ": " + std::string(job.test(ofTest.test).name()) + ": " +
+           messages[ofTest.message];
 }
 
 JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
@@ -111,14 +113,16 @@ JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t
         else if (test.missing.count != 0)
             addOfTest(index, runsKey(1, test.missing), [&] {
                 return "no value in " + runNames(test.missing) +
-                       (test.missing.count == 1 ? ", which has" : ", which have") + " values of other tests";
+                       (test.missing.count == 1 ? ", which has" : ", which have") +
+                       " values of other tests";
             });
         if (test.several.count != 0)
             addOfTest(index, runsKey(2, test.several),
                       [&] { return "more than one value in " + runNames(test.several); });
         if (test.unreadable != 0)
             addOfTest(index, Key{3, test.unreadable}, [&] {
-                return plural(test.unreadable, "value line", "value lines") + " whose number could not be read";
+                return plural(test.unreadable, "value line", "value lines") +
+                       " whose number could not be read";
             });
         // With its own first line: the test's alone.
         if (test.cutNumbers != 0)

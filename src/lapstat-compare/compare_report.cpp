@@ -33,7 +33,8 @@ std::string pText(double p) {
 }
 
 std::string ratioText(double ratio) {
-    return std::isfinite(ratio) ? printed(ratio, std::chars_format::fixed, 4) : std::string(notAvailable);
+    return std::isfinite(ratio) ? printed(ratio, std::chars_format::fixed, 4)
+                                : std::string(notAvailable);
 }
 
 std::string count(std::uint64_t n) {
@@ -103,7 +104,8 @@ void findUnreachable(Report& report) {
             std::size_t text = 0;
             if (verdictUnreachable(comparison, report.alpha, compared, report.adjustment)) {
                 text = report.unreachableTexts.size();
-                report.unreachableTexts.push_back(unreachableText(comparison, report, compared, runs));
+                report.unreachableTexts.push_back(
+                    unreachableText(comparison, report, compared, runs));
             }
             found = byCounts.emplace(counts, text).first;
         }
@@ -419,16 +421,14 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
 
 std::string unreachableWarning(const Report& report, std::size_t test, std::size_t other) {
     return report.files[0].path + ", " + report.files[other + 1].path + ": " +
-           std::string(nameOf(report.labels[test])) + ": " +
-           report.unreachable(test, other);
+           std::string(nameOf(report.labels[test])) + ": " + report.unreachable(test, other);
 }
 
 void logUnreachable(const Report& report, Log& log) {
     for (std::size_t other = 0; other < report.others(); ++other) {
         std::vector<TestWarning> warnings;
         for (std::size_t test = 0; test < report.labels.size(); ++test)
-            if (const std::string& text = report.unreachable(test, other);
-                !text.empty())
+            if (const std::string& text = report.unreachable(test, other); !text.empty())
                 warnings.push_back({nameOf(report.labels[test]), text});
         logTestWarnings(warnings, report.files[0].path + ", " + report.files[other + 1].path + ": ",
                         log);
@@ -512,11 +512,10 @@ std::string pairTable(const Report& report, std::size_t other, const std::string
     rows.add({"test", "before", "after", "change (" + level + ")", "p", "verdict", "n"});
     for (std::size_t test = 0; test < report.labels.size(); ++test) {
         const TestComparison& comparison = report.comparisons[report.at(test, other)];
-        rows.add({shortName(nameOf(report.labels[test])),
-                        shortestText(comparison.before.median),
-                        shortestText(comparison.after.median), changeText(comparison.change),
-                        pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
-                        count(comparison.before.n) + "/" + count(comparison.after.n)});
+        rows.add({shortName(nameOf(report.labels[test])), shortestText(comparison.before.median),
+                  shortestText(comparison.after.median), changeText(comparison.change),
+                  pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
+                  count(comparison.before.n) + "/" + count(comparison.after.n)});
     }
     rows.add({"geomean", "", "", percentChange(report.geomeans[other]), "", "", ""});
     std::vector<std::size_t> widths;

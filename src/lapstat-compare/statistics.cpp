@@ -262,10 +262,14 @@ class PairwiseRatios {
 public:
     PairwiseRatios(std::span<const double> before, std::span<const double> after)
         : before_(before), after_(after), pairs_(before.size() * after.size()) {
-        // Few cells, as in a job of thousands of tests of a value or two:
-        // sorted once for every k asked for.
-        if (before_.size() * after_.size() <= directSelection)
-            every_ = sortedCells(std::vector<Window>(before_.size(), Window{0, after_.size()}));
+        // Few ratios, as in a job of a few dozen runs or one of thousands of
+        // tests of a value or two: every one, each k selected among them.
+        if (pairs_ <= directSelection) {
+            every_.reserve(pairs_);
+            for (double b : before)
+                for (double a : after)
+                    every_.push_back(a / b);
+        }
     }
 
     std::size_t size() const { return pairs_; }
@@ -274,8 +278,12 @@ public:
     double smallest(std::size_t k) const {
         if (k >= size())
             return notANumber;
-        if (!every_.empty())
-            return kthOf(every_, k);
+        if (!every_.empty()) {
+            std::vector<double> ratios = every_;
+            const auto kth = ratios.begin() + static_cast<std::ptrdiff_t>(k);
+            std::nth_element(ratios.begin(), kth, ratios.end());
+            return *kth;
+        }
         const std::size_t rows = before_.size();
         std::vector<Window> windows(rows, Window{0, after_.size()});
         std::vector<std::size_t> below(rows);
@@ -306,7 +314,8 @@ public:
                 if (low == high)  // every ratio from below low to high is the one
                     return low;
                 for (std::size_t i = 0; i < rows; ++i)
-                    windows[i] = {std::max(windows[i].lower, below[i]), std::min(windows[i].upper, notAbove[i])};
+                    windows[i] = {std::max(windows[i].lower, below[i]),
+                                  std::min(windows[i].upper, notAbove[i])};
             }
         }
     }
@@ -328,10 +337,14 @@ private:
     // The cells left few enough to sort.
     static constexpr std::size_t directSelection = 8192;
 
-    double ratio(std::size_t i, std::size_t j) const { return after_.values[j] / before_.values[i]; }
+    double ratio(std::size_t i, std::size_t j) const {
+        return after_.values[j] / before_.values[i];
+    }
 
     // The ratios of row i in the columns before j, and in its window.
-    std::size_t pairsBefore(std::size_t i, std::size_t j) const { return before_.countOf(i) * after_.before(j); }
+    std::size_t pairsBefore(std::size_t i, std::size_t j) const {
+        return before_.countOf(i) * after_.before(j);
+    }
     std::size_t pairsIn(std::size_t i, Window window) const {
         return pairsBefore(i, window.upper) - pairsBefore(i, window.lower);
     }
@@ -342,8 +355,9 @@ private:
     // sample's size) from it: they miss it in fewer than one round in ten
     // thousand. Ratios are drawn by their positions among the candidates,
     // row by row, and found in the order of those, in one walk down the rows.
-    std::pair<double, double> pivots(const std::vector<Window>& windows, std::size_t cells, std::size_t candidates,
-                                     std::size_t rank, std::mt19937_64& random) const {
+    std::pair<double, double> pivots(const std::vector<Window>& windows, std::size_t cells,
+                                     std::size_t candidates, std::size_t rank,
+                                     std::mt19937_64& random) const {
         const std::size_t sampleSize = std::clamp(cells / 64, smallestSample, largestSample);
         const auto distance = static_cast<std::size_t>(2.0 * std::sqrt(countOf(sampleSize)));
         std::vector<std::size_t> positions(sampleSize);
@@ -359,14 +373,17 @@ private:
             for (; position >= rowStart + pairsIn(row, windows[row]); ++row)
                 rowStart += pairsIn(row, windows[row]);
             // Each column holds its after values' count of the row's ratios.
-            const std::size_t afterValues = after_.before(windows[row].lower) + (position - rowStart) / before_.countOf(row);
-            const auto column = std::upper_bound(after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].lower),
-                                                 after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].upper),
-                                                 afterValues);
+            const std::size_t afterValues =
+                after_.before(windows[row].lower) + (position - rowStart) / before_.countOf(row);
+            const auto column = std::upper_bound(
+                after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].lower),
+                after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].upper),
+                afterValues);
             sample.push_back(ratio(row, static_cast<std::size_t>(column - after_.through.begin())));
         }
         std::ranges::sort(sample);
-        const auto expected = static_cast<std::size_t>(countOf(rank) / countOf(candidates) * countOf(sampleSize));
+        const auto expected =
+            static_cast<std::size_t>(countOf(rank) / countOf(candidates) * countOf(sampleSize));
         const std::size_t low = expected > distance ? expected - distance : 0;
         const std::size_t high = std::min(expected + distance, sampleSize - 1);
         return {sample[low], sample[high]};
@@ -374,7 +391,8 @@ private:
 
     // The cells in the windows by their ratios, each with the count of
     // ratios up to and with it.
-    std::vector<std::pair<double, std::size_t>> sortedCells(const std::vector<Window>& windows) const {
+    std::vector<std::pair<double, std::size_t>> sortedCells(
+        const std::vector<Window>& windows) const {
         std::vector<std::pair<double, std::size_t>> cells;
         for (std::size_t i = 0; i < windows.size(); ++i)
             for (std::size_t j = windows[i].lower; j < windows[i].upper; ++j)
@@ -389,8 +407,10 @@ private:
     }
 
     // The rank-th smallest ratio of such cells, from 0.
-    static double kthOf(const std::vector<std::pair<double, std::size_t>>& cells, std::size_t rank) {
-        const auto cell = std::ranges::upper_bound(cells, rank, {}, &std::pair<double, std::size_t>::second);
+    static double kthOf(const std::vector<std::pair<double, std::size_t>>& cells,
+                        std::size_t rank) {
+        const auto cell =
+            std::ranges::upper_bound(cells, rank, {}, &std::pair<double, std::size_t>::second);
         return cell == cells.end() ? notANumber : cell->first;
     }
 
@@ -413,7 +433,7 @@ private:
     DistinctValues before_;
     DistinctValues after_;
     std::size_t pairs_;
-    std::vector<std::pair<double, std::size_t>> every_;  // every cell sorted, where there are few
+    std::vector<double> every_;  // every ratio, where there are few
 };
 
 // The number of pairs C of the interval (C + 1, N - C): the largest C below

@@ -34,9 +34,11 @@ TEST(ReadJob, KeepsTheJobsWarningsAndLogsThemAfterItsLines) {
     for (std::size_t warning = 0; warning < read.warnings.size(); ++warning) {
         texts.push_back(read.warningText(warning));
         const std::span<const std::size_t> tests = read.warnings.tests(warning);
-        EXPECT_EQ(std::vector(tests.begin(), tests.end()), std::vector<std::size_t>{6}) << texts.back();
+        EXPECT_EQ(std::vector(tests.begin(), tests.end()), std::vector<std::size_t>{6})
+            << texts.back();
     }
-    EXPECT_EQ(std::vector(read.warningsOf(6).begin(), read.warningsOf(6).end()), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(std::vector(read.warningsOf(6).begin(), read.warningsOf(6).end()),
+              (std::vector<std::size_t>{0, 1}));
     EXPECT_TRUE(read.warningsOf(0).empty());
     EXPECT_EQ(texts, warnings);
     std::vector<std::string> logged = {prefix +

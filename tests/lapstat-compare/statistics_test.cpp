@@ -444,7 +444,8 @@ TEST(PairwiseRatio, IsTheKthOfEveryRatioSorted) {
         {"apart", {1e6, 2e6, 3e6}, {1, 2}},
         {"thousands", timings(random, 1000, 15836, 0.3, true), timings(random, 999, 15000, 0.3, true)},
         // Whole cycles of thousands of runs: few distinct values, each many times.
-        {"thousands with ties", timings(random, 3000, 2000, 0.02, true), timings(random, 2500, 2000, 0.02, true)},
+        {"thousands with ties", timings(random, 3000, 2000, 0.02, true),
+         timings(random, 2500, 2000, 0.02, true)},
         // One value most of the time on both sides: most ratios are 1.
         {"a block of ties", withMostlyOne(timings(random, 3000, 500, 0.3, false), 500),
          withMostlyOne(timings(random, 2000, 500, 0.3, false), 500)},
