@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -374,13 +373,21 @@ void appendTsvSide(std::string& line, const TestSummary& summary, const JobRead&
 std::vector<std::string> testLabels(std::span<const JobRead> files,
                                     const std::function<bool(std::string_view)>& shown) {
     std::vector<std::string> labels;
-    std::unordered_set<std::string_view> seen;
-    for (const JobRead& read : files)
-        for (std::size_t test = 0; test < read.job.testCount(); ++test) {
-            const TestValues& values = read.job.test(test);
-            if (shown(values.name()) && seen.insert(values.label).second)
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const JobValues& job = files[file].job;
+        // A label of a file before is taken already.
+        const auto earlier = [&](std::string_view label) {
+            return std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(file),
+                               [label](const JobRead& before) {
+                                   return before.job.testLabelled(label) != JobValues::notKept;
+                               });
+        };
+        for (std::size_t test = 0; test < job.testCount(); ++test) {
+            const TestValues& values = job.test(test);
+            if (shown(values.name()) && !earlier(values.label))
                 labels.push_back(values.label);
         }
+    }
     return labels;
 }
 

@@ -260,8 +260,11 @@ struct DistinctValues {
 // enough to sort.
 class PairwiseRatios {
 public:
+    // Only a matrix of many ratios is narrowed by samples of its distinct values.
     PairwiseRatios(std::span<const double> before, std::span<const double> after)
-        : before_(before), after_(after), pairs_(before.size() * after.size()) {
+        : pairs_(before.size() * after.size()),
+          before_(pairs_ <= directSelection ? std::span<const double>() : before),
+          after_(pairs_ <= directSelection ? std::span<const double>() : after) {
         // Few ratios, as in a job of a few dozen runs or one of thousands of
         // tests of a value or two: every one, each k selected among them.
         if (pairs_ <= directSelection) {
@@ -274,14 +277,14 @@ public:
 
     std::size_t size() const { return pairs_; }
 
-    // The k-th smallest ratio, from 0.
-    double smallest(std::size_t k) const {
+    // The k-th smallest ratio, from 0. Where there are few, they are
+    // reordered by the selection.
+    double smallest(std::size_t k) {
         if (k >= size())
             return notANumber;
         if (!every_.empty()) {
-            std::vector<double> ratios = every_;
-            const auto kth = ratios.begin() + static_cast<std::ptrdiff_t>(k);
-            std::nth_element(ratios.begin(), kth, ratios.end());
+            const auto kth = every_.begin() + static_cast<std::ptrdiff_t>(k);
+            std::nth_element(every_.begin(), kth, every_.end());
             return *kth;
         }
         const std::size_t rows = before_.size();
@@ -430,9 +433,9 @@ private:
         return sum;
     }
 
+    std::size_t pairs_;
     DistinctValues before_;
     DistinctValues after_;
-    std::size_t pairs_;
     std::vector<double> every_;  // every ratio, where there are few
 };
 
@@ -474,7 +477,7 @@ ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValue
     ChangeEstimate change{notANumber, notANumber, notANumber};
     if (!positiveAndFinite(before) || !positiveAndFinite(after))
         return change;
-    const PairwiseRatios ratios(before.values(), after.values());
+    PairwiseRatios ratios(before.values(), after.values());
     const std::size_t pairs = ratios.size();
     if (pairs % 2 == 1) {
         change.ratio = ratios.smallest(pairs / 2);
