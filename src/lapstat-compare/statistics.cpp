@@ -332,9 +332,10 @@ private:
         std::size_t upper;
     };
 
-    // The ratios drawn each round: about one cell in 64, within these
-    // bounds; the larger the sample, the fewer candidates it leaves, but the
-    // longer it takes to sort.
+    // The ratios drawn each round: as many as a walk over the rows and
+    // columns takes steps, at most one cell in eight, within these bounds;
+    // the larger the sample, the fewer candidates it leaves, but the longer
+    // it takes to sort.
     static constexpr std::size_t smallestSample = 1024;
     static constexpr std::size_t largestSample = 16384;
     // The cells left few enough to sort.
@@ -361,7 +362,8 @@ private:
     std::pair<double, double> pivots(const std::vector<Window>& windows, std::size_t cells,
                                      std::size_t candidates, std::size_t rank,
                                      std::mt19937_64& random) const {
-        const std::size_t sampleSize = std::clamp(cells / 64, smallestSample, largestSample);
+        const std::size_t steps = before_.size() + after_.size();
+        const std::size_t sampleSize = std::clamp(std::min(steps, cells / 8), smallestSample, largestSample);
         const auto distance = static_cast<std::size_t>(2.0 * std::sqrt(countOf(sampleSize)));
         std::vector<std::size_t> positions(sampleSize);
         std::uniform_int_distribution<std::size_t> draw(0, candidates - 1);
