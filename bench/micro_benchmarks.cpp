@@ -212,7 +212,8 @@ BENCHMARK(BM_trimWhiteSpace);
 
 // lapstat-compare's change with its 95 % interval for state.range(0) runs
 // against as many, all distinct: the exact distribution of U up to 50 each,
-// the normal one beyond; the ratios found by selection, never all stored.
+// the normal one beyond; the ratios of the larger found by selection, never
+// all stored.
 void BM_hodgesLehmannChange(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::mt19937_64 random(30);

@@ -5,6 +5,7 @@
 #include "line_reader.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -43,25 +44,35 @@ JobRead readJob(const char* path, const JobReading& reading, Log& log) {
     if (fd != STDIN_FILENO)
         closeInput(fd);
     job.finish();
-    JobRead read{file, std::move(job), {}, {}};
+    JobRead read{file, std::move(job), {}, {}, {}};
     read.warnings = jobWarnings(file, read.job, reading.intervalCount);
-    read.warningsOfTest.resize(read.job.testCount());
-    for (std::size_t warning = 0; warning < read.warnings.size(); ++warning)
-        for (std::size_t test : read.warnings[warning].tests)
-            read.warningsOfTest[test].push_back(warning);
+    const JobWarnings& warnings = read.warnings;
+    // Counted first, then placed: two flat lists however many tests.
+    read.firstWarningOf.assign(read.job.testCount() + 1, 0);
+    for (std::size_t warning = 0; warning < warnings.size(); ++warning)
+        for (std::size_t test : warnings.tests(warning))
+            ++read.firstWarningOf[test + 1];
+    std::partial_sum(read.firstWarningOf.begin(), read.firstWarningOf.end(),
+                     read.firstWarningOf.begin());
+    read.warningsByTest.resize(read.firstWarningOf.back());
+    std::vector<std::size_t> placed(read.firstWarningOf.begin(), read.firstWarningOf.end() - 1);
+    for (std::size_t warning = 0; warning < warnings.size(); ++warning)
+        for (std::size_t test : warnings.tests(warning))
+            read.warningsByTest[placed[test]++] = warning;
     // A warning of the file as a whole is logged whatever the tests shown.
-    std::vector<TestWarning> ofTests;
-    for (const Warning& warning : read.warnings) {
+    for (const Warning& warning : warnings.ofFile) {
         const bool shown =
             warning.tests.empty() || std::ranges::any_of(warning.tests, [&](std::size_t test) {
                 return reading.shown(read.job.test(test).name());
             });
-        if (!shown)
-            continue;
-        if (warning.message.empty())
+        if (shown)
             log.line(warning.text);
-        else
-            ofTests.push_back({read.job.test(warning.tests.front()).name(), warning.message});
+    }
+    std::vector<TestWarning> ofTests;
+    for (const TestMessage& warning : warnings.ofTests) {
+        const std::string_view name = read.job.test(warning.test).name();
+        if (reading.shown(name))
+            ofTests.push_back({name, warnings.messages[warning.message]});
     }
     logTestWarnings(ofTests, file + ": ", log);
     return read;

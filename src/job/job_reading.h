@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,18 @@ void takeLines(std::string_view lines, BenchmarkScanner& scanner, JobLineHandler
 struct JobRead {
     std::string path;
     JobValues job;
-    std::vector<Warning> warnings;
-    // Per test, by index, the warnings that concern it, by index among
-    // `warnings`, in order.
-    std::vector<std::vector<std::size_t>> warningsOfTest;
+    JobWarnings warnings;
+    // The warnings that concern each test, by index among `warnings`, in
+    // order: those of test t from firstWarningOf[t] to firstWarningOf[t + 1].
+    std::vector<std::size_t> warningsByTest;
+    std::vector<std::size_t> firstWarningOf;
+
+    std::span<const std::size_t> warningsOf(std::size_t test) const {
+        return std::span(warningsByTest)
+            .subspan(firstWarningOf[test], firstWarningOf[test + 1] - firstWarningOf[test]);
+    }
+    // A warning's line, "<path>: ...".
+    std::string warningText(std::size_t warning) const { return warnings.text(path, job, warning); }
 };
 
 // How a job output is read, and which of its warnings are logged.

@@ -66,7 +66,8 @@ private:
         capacity_ = capacity;
     }
 
-    static constexpr std::size_t firstCapacity = 8;
+    // The tests of a job with thousands of labels have a value or two each.
+    static constexpr std::size_t firstCapacity = 1;
 
     double* data_ = nullptr;
     std::size_t size_ = 0;

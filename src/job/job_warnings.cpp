@@ -2,6 +2,8 @@
 
 #include "quote.h"
 
+#include <array>
+#include <map>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -52,16 +54,34 @@ std::vector<std::size_t> allTests(const JobValues& job) {
 
 }  // namespace
 
-std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
-                                 std::size_t intervalCount) {
-    std::vector<Warning> warnings;
+std::string JobWarnings::text(std::string_view path, const JobValues& job,
+                              std::size_t warning) const {
+    if (!ofOneTest(warning))
+        return ofFile[warning].text;
+    const TestMessage& ofTest = ofTests[warning - ofFile.size()];
+    return std::string(path) + ": " + std::string(job.test(ofTest.test).name()) + ": " +
+           messages[ofTest.message];
+}
+
+JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
+    JobWarnings found;
     const std::string file = std::string(path) + ": ";
     auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
-        warnings.push_back({file + text, std::move(tests), {}});
+        found.ofFile.push_back({file + text, std::move(tests)});
     };
-    auto addOfTest = [&](std::size_t test, const std::string& message) {
-        warnings.push_back({file + std::string(job.test(test).name()) + ": " + message, {test},
-                            message});
+    // A test's message is made once for each kind of warning and the
+    // numbers it gives: the tests of a job with thousands of labels share a
+    // few. `make` makes it.
+    using Key = std::array<std::uint64_t, 5>;  // the kind, then the numbers
+    std::map<Key, std::size_t> messageOf;
+    auto addOfTest = [&](std::size_t test, const Key& key, const auto& make) {
+        const auto [entry, added] = messageOf.try_emplace(key, found.messages.size());
+        if (added)
+            found.messages.push_back(make());
+        found.ofTests.push_back({test, entry->second});
+    };
+    auto runsKey = [](std::uint64_t kind, const RunList& runs) {
+        return Key{kind, runs.count, runs.first[0], runs.first[1], runs.first[2]};
     };
 
     if (const std::uint64_t unlabelled = job.unlabelledValues(); unlabelled != 0)
@@ -89,27 +109,36 @@ std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
     for (std::size_t index = 0; index < job.testCount(); ++index) {
         const TestValues& test = job.test(index);
         if (test.values.empty())
-            addOfTest(index, "no values");
+            addOfTest(index, Key{0}, [] { return std::string("no values"); });
         else if (test.missing.count != 0)
-            addOfTest(index, "no value in " + runNames(test.missing) +
-                                 (test.missing.count == 1 ? ", which has" : ", which have") +
-                                 " values of other tests");
+            addOfTest(index, runsKey(1, test.missing), [&] {
+                return "no value in " + runNames(test.missing) +
+                       (test.missing.count == 1 ? ", which has" : ", which have") +
+                       " values of other tests";
+            });
         if (test.several.count != 0)
-            addOfTest(index, "more than one value in " + runNames(test.several));
+            addOfTest(index, runsKey(2, test.several),
+                      [&] { return "more than one value in " + runNames(test.several); });
         if (test.unreadable != 0)
-            addOfTest(index, plural(test.unreadable, "value line", "value lines") +
-                                 " whose number could not be read");
+            addOfTest(index, Key{3, test.unreadable}, [&] {
+                return plural(test.unreadable, "value line", "value lines") +
+                       " whose number could not be read";
+            });
+        // With its own first line: the test's alone.
         if (test.cutNumbers != 0)
-            addOfTest(index, plural(test.cutNumbers, "value line", "value lines") +
-                                 " whose number goes on as an exponent, a thousands separator or "
-                                 "a decimal comma would, read only up to there; the first: " +
-                                 quoteLine(test.firstCutNumber));
+            addOfTest(index, Key{4, index}, [&] {
+                return plural(test.cutNumbers, "value line", "value lines") +
+                       " whose number goes on as an exponent, a thousands separator or "
+                       "a decimal comma would, read only up to there; the first: " +
+                       quoteLine(test.firstCutNumber);
+            });
         if (!test.values.empty() && test.values.size() < intervalCount)
-            addOfTest(index, plural(test.values.size(), "value", "values") +
-                                 ", fewer than the " + number(intervalCount) +
-                                 " the median's interval needs");
+            addOfTest(index, Key{5, test.values.size()}, [&] {
+                return plural(test.values.size(), "value", "values") + ", fewer than the " +
+                       number(intervalCount) + " the median's interval needs";
+            });
     }
-    return warnings;
+    return found;
 }
 
 void logTestWarnings(std::span<const TestWarning> warnings, std::string_view prefix, Log& log) {
@@ -119,14 +148,18 @@ void logTestWarnings(std::span<const TestWarning> warnings, std::string_view pre
         bool logged = false;
     };
     std::unordered_map<std::string_view, Shared> byMessage;
+    std::vector<Shared*> sharedOf;  // each warning's, so that a message is looked up once
+    sharedOf.reserve(warnings.size());
     for (const TestWarning& warning : warnings) {
         Shared& shared = byMessage[warning.message];
         if (shared.tests++ < RunList::named)
             shared.firstNames.append(shared.firstNames.empty() ? "" : ", ").append(warning.name);
+        sharedOf.push_back(&shared);
     }
     std::string line(prefix);
-    for (const TestWarning& warning : warnings) {
-        Shared& shared = byMessage[warning.message];
+    for (std::size_t index = 0; index < warnings.size(); ++index) {
+        const TestWarning& warning = warnings[index];
+        Shared& shared = *sharedOf[index];
         line.resize(prefix.size());
         if (shared.tests <= testsWarnedOneByOne) {
             line.append(warning.name);

@@ -10,12 +10,38 @@
 #include <vector>
 
 // What in a job output makes its numbers less than they seem, each warning
-// naming the file and the tests it concerns.
+// naming the file and the tests it concerns: first those of the file as a
+// whole or of several tests, each with its line, then those of one test,
+// each with that test and its message, which many tests of a job with
+// thousands of labels share, kept once.
 struct Warning {
     std::string text;                // "<path>: ..."
     std::vector<std::size_t> tests;  // by index among the job's tests, ascending
-    // For a warning of one test, what it says after "<path>: <name>: ".
-    std::string message;
+};
+
+struct TestMessage {
+    std::size_t test;
+    std::size_t message;  // among JobWarnings::messages
+};
+
+struct JobWarnings {
+    std::vector<Warning> ofFile;
+    std::vector<TestMessage> ofTests;
+    // What the warnings of one test say after "<path>: <name>: ", each once.
+    std::vector<std::string> messages;
+
+    // The warnings by index: those of the file, then those of one test.
+    std::size_t size() const { return ofFile.size() + ofTests.size(); }
+    bool ofOneTest(std::size_t warning) const { return warning >= ofFile.size(); }
+    // The tests a warning concerns, ascending.
+    std::span<const std::size_t> tests(std::size_t warning) const {
+        if (ofOneTest(warning))
+            return std::span(&ofTests[warning - ofFile.size()].test, 1);
+        return ofFile[warning].tests;
+    }
+    // Its line: "<path>: ..." as it holds it, or for one of one test
+    // "<path>: <name>: <message>".
+    std::string text(std::string_view path, const JobValues& job, std::size_t warning) const;
 };
 
 // The warnings of one job output, read as `path`: values before any label
@@ -25,8 +51,7 @@ struct Warning {
 // whose number could not be read or goes on past what is read (an exponent,
 // a thousands separator or a decimal comma), and tests with fewer values
 // than the median's interval needs (`intervalCount`).
-std::vector<Warning> jobWarnings(std::string_view path, const JobValues& job,
-                                 std::size_t intervalCount);
+JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount);
 
 // A warning of one test, "<prefix><name>: <message>".
 struct TestWarning {

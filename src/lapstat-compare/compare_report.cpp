@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -17,26 +15,25 @@ constexpr std::string_view notAvailable = "n/a";
 // The columns the text form fits in, for a pair of job outputs.
 constexpr std::size_t tableWidth = 100;
 
-// What printf makes of the arguments, whatever its length: "%.4f" of 1e300
-// has 301 digits before the point. Measured first, then written into a
-// string of that length, whose own terminating byte takes printf's NUL.
-template <class... Numbers>
-std::string printed(const char* format, Numbers... numbers) {
-    const int length = std::snprintf(nullptr, 0, format, numbers...);
-    if (length < 0)  // an encoding error, which no numeric conversion has
+// What printf's "%.<precision>f", "e" or "g" (by `form`) makes of the
+// value, which std::to_chars is defined to write too, without printf's
+// parsing of a format: "%.4f" of 1e300 has 301 digits before the point,
+// and the widest, "%.10f" of the largest double, 320 characters.
+std::string printed(double value, std::chars_format form, int precision) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, form, precision);
+    if (result.ec != std::errc())
         return std::string(notAvailable);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (std::snprintf(text.data(), text.size() + 1, format, numbers...) != length)
-        return std::string(notAvailable);
-    return text;
+    return std::string(text, result.ptr);
 }
 
 std::string pText(double p) {
-    return std::isfinite(p) ? printed("%.3g", p) : std::string(notAvailable);
+    return std::isfinite(p) ? printed(p, std::chars_format::general, 3) : std::string(notAvailable);
 }
 
 std::string ratioText(double ratio) {
-    return std::isfinite(ratio) ? printed("%.4f", ratio) : std::string(notAvailable);
+    return std::isfinite(ratio) ? printed(ratio, std::chars_format::fixed, 4)
+                                : std::string(notAvailable);
 }
 
 std::string count(std::uint64_t n) {
@@ -49,7 +46,7 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
 
 // "95" for alpha 0.05, "97.5" for 0.025.
 std::string levelPercent(double alpha) {
-    return printed("%.6g", (1 - alpha) * 100);
+    return printed((1 - alpha) * 100, std::chars_format::general, 6);
 }
 
 // One test of one file: its values, and the test itself where the file
@@ -89,27 +86,30 @@ std::string unreachableText(const TestComparison& test, const Report& report,
     return text;
 }
 
-// The text of a verdict that cannot be reached for each comparison, or "":
-// found once for each pair of counts of values, which all the tests of a
-// regular job share.
-std::vector<std::string> unreachableTexts(const Report& report) {
+// The texts of verdicts that cannot be reached into the report, and each
+// comparison's: found once for each pair of counts of values, which all the
+// tests of a regular job share.
+void findUnreachable(Report& report) {
     const std::size_t compared = comparedCount(report.comparisons);
     const std::size_t runs = runsEachReaching(report.alpha, compared, report.adjustment);
-    std::map<std::pair<std::size_t, std::size_t>, std::string> byCounts;
-    std::vector<std::string> texts;
-    texts.reserve(report.comparisons.size());
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> byCounts;
+    report.unreachableTexts.assign(1, "");
+    report.unreachableOf.clear();
+    report.unreachableOf.reserve(report.comparisons.size());
     for (const TestComparison& comparison : report.comparisons) {
         const auto counts = std::pair(comparison.before.n, comparison.after.n);
         auto found = byCounts.find(counts);
         if (found == byCounts.end()) {
-            std::string text;
-            if (verdictUnreachable(comparison, report.alpha, compared, report.adjustment))
-                text = unreachableText(comparison, report, compared, runs);
-            found = byCounts.emplace(counts, std::move(text)).first;
+            std::size_t text = 0;
+            if (verdictUnreachable(comparison, report.alpha, compared, report.adjustment)) {
+                text = report.unreachableTexts.size();
+                report.unreachableTexts.push_back(
+                    unreachableText(comparison, report, compared, runs));
+            }
+            found = byCounts.emplace(counts, text).first;
         }
-        texts.push_back(found->second);
+        report.unreachableOf.push_back(found->second);
     }
-    return texts;
 }
 
 // The warnings of a file that concern a test, and of the pair.
@@ -117,15 +117,15 @@ void appendNotes(std::string& note, const JobRead& read, std::string_view label)
     const std::size_t test = read.job.testLabelled(label);
     if (test == JobValues::notKept)
         return;
-    for (std::size_t warning : read.warningsOfTest[test])
-        note.append(note.empty() ? "" : "; ").append(read.warnings[warning].text);
+    for (std::size_t warning : read.warningsOf(test))
+        note.append(note.empty() ? "" : "; ").append(read.warningText(warning));
 }
 
 std::string noteOf(const Report& report, std::size_t test, std::size_t other) {
     std::string note;
     appendNotes(note, report.files[0], report.labels[test]);
     appendNotes(note, report.files[other + 1], report.labels[test]);
-    if (!report.unreachable[report.at(test, other)].empty())
+    if (!report.unreachable(test, other).empty())
         note.append(note.empty() ? "" : "; ").append(unreachableWarning(report, test, other));
     return note;
 }
@@ -143,13 +143,41 @@ std::string intervalText(const TestSummary& summary) {
 // A percentage with one decimal and its sign; one that rounds to zero is
 // "+0.0", never "-0.0".
 std::string signedPercent(double percent) {
-    std::string text = printed("%+.1f", percent);
+    std::string text(std::signbit(percent) ? "" : "+");
+    text += printed(percent, std::chars_format::fixed, 1);
     if (text.find_first_not_of("-0.") == std::string::npos)
         text[0] = '+';
     return text;
 }
 
 using Row = std::vector<std::string>;
+
+// The cells of a table, row by row, in one block: a job of thousands of
+// tests makes a row of each.
+class Table {
+public:
+    void add(const Row& row) {
+        if (ends_.empty())
+            columns_ = row.size();
+        for (const std::string& cell : row) {
+            cells_.append(cell);
+            ends_.push_back(cells_.size());
+        }
+    }
+
+    std::size_t columns() const { return columns_; }
+    std::size_t rows() const { return columns_ == 0 ? 0 : ends_.size() / columns_; }
+    std::string_view cell(std::size_t row, std::size_t column) const {
+        const std::size_t at = row * columns_ + column;
+        const std::size_t start = at == 0 ? 0 : ends_[at - 1];
+        return std::string_view(cells_).substr(start, ends_[at] - start);
+    }
+
+private:
+    std::string cells_;
+    std::vector<std::size_t> ends_;  // of each cell in cells_
+    std::size_t columns_ = 0;
+};
 
 // The text's lines broken at blanks so that each fits `width` columns where
 // its words do; a line of the table it leaves as it is.
@@ -175,24 +203,29 @@ std::string wrapped(std::string_view text, std::size_t width) {
 
 // The rows laid out in columns two blanks apart, the first column flush
 // left, the others flush right; `widths` gets each column's width.
-std::string alignedRows(const std::vector<Row>& rows, std::vector<std::size_t>& widths) {
-    widths.assign(rows.front().size(), 0);
-    for (const Row& row : rows)
-        for (std::size_t column = 0; column < row.size(); ++column)
-            widths[column] = std::max(widths[column], row[column].size());
+std::string alignedRows(const Table& rows, std::vector<std::size_t>& widths) {
+    widths.assign(rows.columns(), 0);
+    for (std::size_t row = 0; row < rows.rows(); ++row)
+        for (std::size_t column = 0; column < rows.columns(); ++column)
+            widths[column] = std::max(widths[column], rows.cell(row, column).size());
+    std::size_t lineWidth = 1 + 2 * (widths.size() - 1);
+    for (std::size_t width : widths)
+        lineWidth += width;
     std::string text;
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::string pad(widths[column] - row[column].size(), ' ');
+    text.reserve(rows.rows() * lineWidth);
+    for (std::size_t row = 0; row < rows.rows(); ++row) {
+        const std::size_t start = text.size();
+        for (std::size_t column = 0; column < rows.columns(); ++column) {
+            const std::string_view cell = rows.cell(row, column);
+            const std::size_t pad = widths[column] - cell.size();
             if (column == 0)
-                line.append(row[column]).append(pad);
+                text.append(cell).append(pad, ' ');
             else
-                line.append("  ").append(pad).append(row[column]);
+                text.append(2 + pad, ' ').append(cell);
         }
-        while (line.ends_with(' '))
-            line.pop_back();
-        text.append(line).append("\n");
+        while (text.size() > start && text.back() == ' ')
+            text.pop_back();
+        text.append("\n");
     }
     return text;
 }
@@ -273,7 +306,7 @@ std::string unreachableNotes(const Report& report) {
     std::unordered_map<std::string, std::size_t> noteOfText;
     for (std::size_t other = 0; other < report.others(); ++other)
         for (std::size_t test = 0; test < report.labels.size(); ++test) {
-            const std::string& unreachable = report.unreachable[report.at(test, other)];
+            const std::string& unreachable = report.unreachable(test, other);
             if (unreachable.empty())
                 continue;
             std::string text =
@@ -340,19 +373,28 @@ void appendTsvSide(std::string& line, const TestSummary& summary, const JobRead&
 std::vector<std::string> testLabels(std::span<const JobRead> files,
                                     const std::function<bool(std::string_view)>& shown) {
     std::vector<std::string> labels;
-    std::unordered_set<std::string_view> seen;
-    for (const JobRead& read : files)
-        for (std::size_t test = 0; test < read.job.testCount(); ++test) {
-            const TestValues& values = read.job.test(test);
-            if (shown(values.name()) && seen.insert(values.label).second)
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const JobValues& job = files[file].job;
+        // A label of a file before is taken already.
+        const auto earlier = [&](std::string_view label) {
+            return std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(file),
+                               [label](const JobRead& before) {
+                                   return before.job.testLabelled(label) != JobValues::notKept;
+                               });
+        };
+        for (std::size_t test = 0; test < job.testCount(); ++test) {
+            const TestValues& values = job.test(test);
+            if (shown(values.name()) && !earlier(values.label))
                 labels.push_back(values.label);
         }
+    }
     return labels;
 }
 
 Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labels, double alpha,
                    Adjustment adjustment) {
-    Report report{alpha, adjustment, files, std::move(labels), {}, {}, {}, 0};
+    Report report{alpha, adjustment, files, std::move(labels), {}, {}, {}, {}, 0};
+    report.comparisons.reserve(report.labels.size() * report.others());
     for (const std::string& label : report.labels) {
         const FileTest before = fileTest(files[0], label);
         for (std::size_t other = 1; other < files.size(); ++other)
@@ -360,7 +402,7 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
                 compareTest(before.values, fileTest(files[other], label).values, alpha));
     }
     decideVerdicts(report.comparisons, alpha, adjustment);
-    report.unreachable = unreachableTexts(report);
+    findUnreachable(report);
 
     // The tests with a change in every file compared.
     std::vector<std::size_t> everywhere;
@@ -386,16 +428,14 @@ Report compareJobs(std::span<const JobRead> files, std::vector<std::string> labe
 
 std::string unreachableWarning(const Report& report, std::size_t test, std::size_t other) {
     return report.files[0].path + ", " + report.files[other + 1].path + ": " +
-           std::string(nameOf(report.labels[test])) + ": " +
-           report.unreachable[report.at(test, other)];
+           std::string(nameOf(report.labels[test])) + ": " + report.unreachable(test, other);
 }
 
 void logUnreachable(const Report& report, Log& log) {
     for (std::size_t other = 0; other < report.others(); ++other) {
         std::vector<TestWarning> warnings;
         for (std::size_t test = 0; test < report.labels.size(); ++test)
-            if (const std::string& text = report.unreachable[report.at(test, other)];
-                !text.empty())
+            if (const std::string& text = report.unreachable(test, other); !text.empty())
                 warnings.push_back({nameOf(report.labels[test]), text});
         logTestWarnings(warnings, report.files[0].path + ", " + report.files[other + 1].path + ": ",
                         log);
@@ -409,9 +449,9 @@ std::string sixDigits(double value) {
         value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
     // Fixed notation would run to hundreds of digits far from 1.
     if (magnitude < -5 || magnitude >= 15)
-        return printed("%.5e", value);
+        return printed(value, std::chars_format::scientific, 5);
     const int decimals = magnitude >= 5 ? 0 : 5 - magnitude;
-    return printed("%.*f", decimals, value);
+    return printed(value, std::chars_format::fixed, decimals);
 }
 
 std::string shortestText(double value) {
@@ -475,17 +515,16 @@ namespace {
 // medians, the change with its interval, the adjusted p, the verdict and
 // the counts, and the geometric mean's row.
 std::string pairTable(const Report& report, std::size_t other, const std::string& level) {
-    std::vector<Row> rows;
-    rows.push_back({"test", "before", "after", "change (" + level + ")", "p", "verdict", "n"});
+    Table rows;
+    rows.add({"test", "before", "after", "change (" + level + ")", "p", "verdict", "n"});
     for (std::size_t test = 0; test < report.labels.size(); ++test) {
         const TestComparison& comparison = report.comparisons[report.at(test, other)];
-        rows.push_back({shortName(nameOf(report.labels[test])),
-                        shortestText(comparison.before.median),
-                        shortestText(comparison.after.median), changeText(comparison.change),
-                        pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
-                        count(comparison.before.n) + "/" + count(comparison.after.n)});
+        rows.add({shortName(nameOf(report.labels[test])), shortestText(comparison.before.median),
+                  shortestText(comparison.after.median), changeText(comparison.change),
+                  pText(comparison.pAdjusted), std::string(verdictText(comparison.verdict)),
+                  count(comparison.before.n) + "/" + count(comparison.after.n)});
     }
-    rows.push_back({"geomean", "", "", percentChange(report.geomeans[other]), "", "", ""});
+    rows.add({"geomean", "", "", percentChange(report.geomeans[other]), "", "", ""});
     std::vector<std::size_t> widths;
     return alignedRows(rows, widths);
 }
@@ -512,14 +551,14 @@ std::string textReport(const Report& report) {
         adjustmentWords(report.adjustment) + " over the " +
         (report.others() == 1 ? "tests compared" : "comparisons") + "; n: values before/after; " +
         geomeanLine(report) + "; --format=wide shows every number\n";
-    return text + wrapped(prose, tableWidth);
+    return text.append(wrapped(prose, tableWidth));
 }
 
 std::string wideReport(const Report& report) {
     const std::string level = levelPercent(report.alpha) + "% interval";
     const std::vector<std::string> side{"n",      "runs", "no value", "several",
                                         "median", level,  "mean",     "sd"};
-    std::vector<Row> rows;
+    Table rows;
     Row header{"test"};
     header.insert(header.end(), side.begin(), side.end());
     std::vector<std::size_t> starts{1};
@@ -530,7 +569,7 @@ std::string wideReport(const Report& report) {
         header.insert(header.end(), side.begin(), side.end());
         header.insert(header.end(), {"after/before", "p_u", "p_welch", "p_adjusted", "verdict"});
     }
-    rows.push_back(header);
+    rows.add(header);
     for (std::size_t test = 0; test < report.labels.size(); ++test) {
         const std::string& label = report.labels[test];
         const TestComparison& first = report.comparisons[report.at(test, 0)];
@@ -546,7 +585,7 @@ std::string wideReport(const Report& report) {
             row.push_back(pText(comparison.pAdjusted));
             row.push_back(std::string(verdictText(comparison.verdict)));
         }
-        rows.push_back(row);
+        rows.add(row);
     }
     std::vector<std::size_t> widths;
     const std::string table = alignedRows(rows, widths);

@@ -19,10 +19,11 @@ struct Report {
     std::vector<std::string> labels;  // the tests shown, with their colons
     // Test by test, each test against every other file in turn.
     std::vector<TestComparison> comparisons;
-    // Per comparison: what the warning that no verdict can be reached says
-    // after the files and the test ("with 5 and 5 values no verdict ..."),
-    // or "".
-    std::vector<std::string> unreachable;
+    // What the warnings that no verdict can be reached say after the files
+    // and the test ("with 5 and 5 values no verdict ..."), each once, the
+    // first "" (none); per comparison, the index of its own.
+    std::vector<std::string> unreachableTexts;
+    std::vector<std::size_t> unreachableOf;
     // Per other file: the geometric mean of the change over the tests that
     // every file holds, geomeanTests of them.
     std::vector<double> geomeans;
@@ -30,6 +31,9 @@ struct Report {
 
     std::size_t others() const { return files.size() - 1; }
     std::size_t at(std::size_t test, std::size_t other) const { return test * others() + other; }
+    const std::string& unreachable(std::size_t test, std::size_t other) const {
+        return unreachableTexts[unreachableOf[at(test, other)]];
+    }
 };
 
 // The tests of the files: the seven of lapstat's summary in its order, then

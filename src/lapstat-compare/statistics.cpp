@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <utility>
 
 namespace {
@@ -222,74 +223,206 @@ bool positiveAndFinite(const SortedValues& sorted) {
     return !sorted.empty() && sorted.values().front() > 0.0 && std::isfinite(sorted.values().back());
 }
 
-// The n_before n_after ratios a/b of positive values as a matrix: row i holds after[j] /
-// before[i] for every j, ascending along the row and descending down a
-// column, as both sides are sorted. The k-th smallest is found without
-// storing them, as in Monahan's selection of the Hodges-Lehmann estimate:
-// each row keeps a window of columns that may still hold it, and a pivot
-// among them, counted against every row in one staircase walk, narrows the
-// windows until the pivot is the one.
+// The distinct values of a sorted side, each with the count of values up to
+// and with it: the ratio matrix of equal values is one cell with their
+// product as its weight, and whole cycles leave few distinct values among
+// many.
+struct DistinctValues {
+    explicit DistinctValues(std::span<const double> sorted) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || sorted[i] != sorted[i - 1]) {
+                values.push_back(sorted[i]);
+                through.push_back(0);
+            }
+            through.back() = i + 1;
+        }
+    }
+
+    std::size_t size() const { return values.size(); }
+    std::size_t countOf(std::size_t i) const { return through[i] - before(i); }
+    // The values before the i-th distinct one.
+    std::size_t before(std::size_t i) const { return i == 0 ? 0 : through[i - 1]; }
+
+    std::vector<double> values;
+    std::vector<std::size_t> through;
+};
+
+// The n_before n_after ratios a/b of positive values as a matrix of their
+// distinct values: row i holds after[j] / before[i] for every j, ascending
+// along the row and descending down a column, as both sides are sorted (a
+// correctly rounded division keeps that order), each cell as many times as
+// its two values' counts make. The k-th smallest is found without storing
+// them: each row keeps a window of columns that may still hold it; a random
+// sample of the ratios in the windows, sorted, gives two pivots that bracket
+// it, and counting the ratios below each pivot, in one staircase walk over
+// the rows, narrows every window to the columns between them. Each round
+// keeps a few hundredths of the candidates, so a handful of rounds leave few
+// enough to sort.
 class PairwiseRatios {
 public:
-    PairwiseRatios(std::span<const double> before, std::span<const double> after) : before_(before), after_(after) {}
+    // Only a matrix of many ratios is narrowed by samples of its distinct values.
+    PairwiseRatios(std::span<const double> before, std::span<const double> after)
+        : pairs_(before.size() * after.size()),
+          before_(pairs_ <= directSelection ? std::span<const double>() : before),
+          after_(pairs_ <= directSelection ? std::span<const double>() : after) {
+        // Few ratios, as in a job of a few dozen runs or one of thousands of
+        // tests of a value or two: every one, each k selected among them.
+        if (pairs_ <= directSelection) {
+            every_.reserve(pairs_);
+            for (double b : before)
+                for (double a : after)
+                    every_.push_back(a / b);
+        }
+    }
 
-    std::size_t size() const { return before_.size() * after_.size(); }
+    std::size_t size() const { return pairs_; }
 
-    // The k-th smallest ratio, from 0.
-    double smallest(std::size_t k) const {
+    // The k-th smallest ratio, from 0. Where there are few, they are
+    // reordered by the selection.
+    double smallest(std::size_t k) {
         if (k >= size())
             return notANumber;
+        if (!every_.empty()) {
+            const auto kth = every_.begin() + static_cast<std::ptrdiff_t>(k);
+            std::nth_element(every_.begin(), kth, every_.end());
+            return *kth;
+        }
         const std::size_t rows = before_.size();
-        std::vector<std::size_t> lower(rows, 0);  // columns before it hold smaller ratios
-        std::vector<std::size_t> upper(rows, after_.size());  // from it on, larger ones
-        std::vector<std::size_t> less(rows);
+        std::vector<Window> windows(rows, Window{0, after_.size()});
+        std::vector<std::size_t> below(rows);
         std::vector<std::size_t> notAbove(rows);
+        // Fixed, so that a run takes the same time on the same values.
+        std::mt19937_64 random(1);
         for (;;) {
-            const double pivot = weightedMedianOfMiddles(lower, upper);
-            const std::size_t lessCount = countRows(pivot, false, less);
-            const std::size_t notAboveCount = countRows(pivot, true, notAbove);
-            if (k < lessCount) {
+            std::size_t passed = 0;  // ratios left of the windows
+            std::size_t candidates = 0;
+            std::size_t cells = 0;
+            for (std::size_t i = 0; i < rows; ++i) {
+                passed += pairsBefore(i, windows[i].lower);
+                candidates += pairsIn(i, windows[i]);
+                cells += windows[i].upper - windows[i].lower;
+            }
+            if (cells <= directSelection)
+                return kthOf(sortedCells(windows), k - passed);
+            const auto [low, high] = pivots(windows, cells, candidates, k - passed, random);
+            const std::size_t belowLow = countRows(low, false, below);
+            const std::size_t notAboveHigh = countRows(high, true, notAbove);
+            if (k < belowLow) {
                 for (std::size_t i = 0; i < rows; ++i)
-                    upper[i] = std::min(upper[i], less[i]);
-            } else if (k >= notAboveCount) {
+                    windows[i].upper = std::min(windows[i].upper, below[i]);
+            } else if (k >= notAboveHigh) {
                 for (std::size_t i = 0; i < rows; ++i)
-                    lower[i] = std::max(lower[i], notAbove[i]);
+                    windows[i].lower = std::max(windows[i].lower, notAbove[i]);
             } else {
-                return pivot;
+                if (low == high)  // every ratio from below low to high is the one
+                    return low;
+                for (std::size_t i = 0; i < rows; ++i)
+                    windows[i] = {std::max(windows[i].lower, below[i]),
+                                  std::min(windows[i].upper, notAbove[i])};
             }
         }
     }
 
 private:
-    double ratio(std::size_t i, std::size_t j) const { return after_[j] / before_[i]; }
+    // The columns of a row that may still hold the k-th ratio: those before
+    // `lower` hold ratios ranked before it, those from `upper` on ratios
+    // ranked after it.
+    struct Window {
+        std::size_t lower;
+        std::size_t upper;
+    };
 
-    // The middle candidate of each row that still has some, weighted by the
-    // number it has: at least a quarter of the candidates lie on each side of
-    // their weighted median, so each step drops that many.
-    double weightedMedianOfMiddles(const std::vector<std::size_t>& lower,
-                                   const std::vector<std::size_t>& upper) const {
-        std::vector<std::pair<double, std::size_t>> middles;
-        std::size_t candidates = 0;
-        for (std::size_t i = 0; i < lower.size(); ++i) {
-            const std::size_t width = upper[i] - lower[i];
-            if (width == 0)
-                continue;
-            middles.emplace_back(ratio(i, lower[i] + width / 2), width);
-            candidates += width;
-        }
-        std::ranges::sort(middles);
-        std::size_t passed = 0;
-        for (const auto& [value, width] : middles) {
-            passed += width;
-            if (2 * passed >= candidates)
-                return value;
-        }
-        return middles.back().first;  // not reached: the windows hold the k-th ratio
+    // The ratios drawn each round: as many as a walk over the rows and
+    // columns takes steps, at most one cell in eight, within these bounds;
+    // the larger the sample, the fewer candidates it leaves, but the longer
+    // it takes to sort.
+    static constexpr std::size_t smallestSample = 1024;
+    static constexpr std::size_t largestSample = 16384;
+    // The cells left few enough to sort.
+    static constexpr std::size_t directSelection = 8192;
+
+    double ratio(std::size_t i, std::size_t j) const {
+        return after_.values[j] / before_.values[i];
     }
 
-    // Each row's count of ratios below the pivot (or not above it) into
-    // `counts`, and their sum. Down the rows the ratios fall, so the counts
-    // rise: one walk along the columns serves all rows.
+    // The ratios of row i in the columns before j, and in its window.
+    std::size_t pairsBefore(std::size_t i, std::size_t j) const {
+        return before_.countOf(i) * after_.before(j);
+    }
+    std::size_t pairsIn(std::size_t i, Window window) const {
+        return pairsBefore(i, window.upper) - pairsBefore(i, window.lower);
+    }
+
+    // The sample's ratios at positions on either side of where the k-th of
+    // the candidates (`rank` of them ranked before it) is expected, four
+    // times the widest spread of that position (half the square root of the
+    // sample's size) from it: they miss it in fewer than one round in ten
+    // thousand. Ratios are drawn by their positions among the candidates,
+    // row by row, and found in the order of those, in one walk down the rows.
+    std::pair<double, double> pivots(const std::vector<Window>& windows, std::size_t cells,
+                                     std::size_t candidates, std::size_t rank,
+                                     std::mt19937_64& random) const {
+        const std::size_t steps = before_.size() + after_.size();
+        const std::size_t sampleSize = std::clamp(std::min(steps, cells / 8), smallestSample, largestSample);
+        const auto distance = static_cast<std::size_t>(2.0 * std::sqrt(countOf(sampleSize)));
+        std::vector<std::size_t> positions(sampleSize);
+        std::uniform_int_distribution<std::size_t> draw(0, candidates - 1);
+        for (std::size_t& position : positions)
+            position = draw(random);
+        std::ranges::sort(positions);
+        std::vector<double> sample;
+        sample.reserve(sampleSize);
+        std::size_t row = 0;
+        std::size_t rowStart = 0;  // the candidates before the row's
+        for (std::size_t position : positions) {
+            for (; position >= rowStart + pairsIn(row, windows[row]); ++row)
+                rowStart += pairsIn(row, windows[row]);
+            // Each column holds its after values' count of the row's ratios.
+            const std::size_t afterValues =
+                after_.before(windows[row].lower) + (position - rowStart) / before_.countOf(row);
+            const auto column = std::upper_bound(
+                after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].lower),
+                after_.through.begin() + static_cast<std::ptrdiff_t>(windows[row].upper),
+                afterValues);
+            sample.push_back(ratio(row, static_cast<std::size_t>(column - after_.through.begin())));
+        }
+        std::ranges::sort(sample);
+        const auto expected =
+            static_cast<std::size_t>(countOf(rank) / countOf(candidates) * countOf(sampleSize));
+        const std::size_t low = expected > distance ? expected - distance : 0;
+        const std::size_t high = std::min(expected + distance, sampleSize - 1);
+        return {sample[low], sample[high]};
+    }
+
+    // The cells in the windows by their ratios, each with the count of
+    // ratios up to and with it.
+    std::vector<std::pair<double, std::size_t>> sortedCells(
+        const std::vector<Window>& windows) const {
+        std::vector<std::pair<double, std::size_t>> cells;
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            for (std::size_t j = windows[i].lower; j < windows[i].upper; ++j)
+                cells.emplace_back(ratio(i, j), before_.countOf(i) * after_.countOf(j));
+        std::ranges::sort(cells);
+        std::size_t through = 0;
+        for (auto& cell : cells) {
+            through += cell.second;
+            cell.second = through;
+        }
+        return cells;
+    }
+
+    // The rank-th smallest ratio of such cells, from 0.
+    static double kthOf(const std::vector<std::pair<double, std::size_t>>& cells,
+                        std::size_t rank) {
+        const auto cell =
+            std::ranges::upper_bound(cells, rank, {}, &std::pair<double, std::size_t>::second);
+        return cell == cells.end() ? notANumber : cell->first;
+    }
+
+    // Each row's count of columns with ratios below the pivot (or not above
+    // it) into `counts`, and the number of those ratios. Down the rows the
+    // ratios fall, so the counts rise: one walk along the columns serves all
+    // rows.
     std::size_t countRows(double pivot, bool withEqual, std::vector<std::size_t>& counts) const {
         std::size_t j = 0;
         std::size_t sum = 0;
@@ -297,13 +430,15 @@ private:
             while (j < after_.size() && (withEqual ? ratio(i, j) <= pivot : ratio(i, j) < pivot))
                 ++j;
             counts[i] = j;
-            sum += j;
+            sum += pairsBefore(i, j);
         }
         return sum;
     }
 
-    std::span<const double> before_;
-    std::span<const double> after_;
+    std::size_t pairs_;
+    DistinctValues before_;
+    DistinctValues after_;
+    std::vector<double> every_;  // every ratio, where there are few
 };
 
 // The number of pairs C of the interval (C + 1, N - C): the largest C below
@@ -344,7 +479,7 @@ ChangeEstimate hodgesLehmannChange(const SortedValues& before, const SortedValue
     ChangeEstimate change{notANumber, notANumber, notANumber};
     if (!positiveAndFinite(before) || !positiveAndFinite(after))
         return change;
-    const PairwiseRatios ratios(before.values(), after.values());
+    PairwiseRatios ratios(before.values(), after.values());
     const std::size_t pairs = ratios.size();
     if (pairs % 2 == 1) {
         change.ratio = ratios.smallest(pairs / 2);

@@ -70,8 +70,8 @@ WelchTest welch(std::span<const double> before, std::span<const double> after);
 // The k-th smallest, from 0, of the n_before n_after ratios a/b of an
 // after value to a before value, each as the division gives it; NaN where
 // k is not below their number or a value is not positive and finite. Found
-// by selection, without storing them (bench/micro_benchmarks times it on
-// 1,000 by 1,000 values).
+// by selection, without storing them where they are many (bench/micro_benchmarks
+// times it on 1,000 by 1,000 values).
 double pairwiseRatio(const SortedValues& before, const SortedValues& after, std::size_t k);
 
 // The Hodges-Lehmann estimate of the change from `before` to `after` as the

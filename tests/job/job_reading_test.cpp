@@ -31,10 +31,15 @@ TEST(ReadJob, KeepsTheJobsWarningsAndLogsThemAfterItsLines) {
         prefix + "kyber_decaps: 1 value line whose number could not be read",
     };
     std::vector<std::string> texts;
-    for (const Warning& warning : read.warnings) {
-        texts.push_back(warning.text);
-        EXPECT_EQ(warning.tests, std::vector<std::size_t>{6}) << warning.text;
+    for (std::size_t warning = 0; warning < read.warnings.size(); ++warning) {
+        texts.push_back(read.warningText(warning));
+        const std::span<const std::size_t> tests = read.warnings.tests(warning);
+        EXPECT_EQ(std::vector(tests.begin(), tests.end()), std::vector<std::size_t>{6})
+            << texts.back();
     }
+    EXPECT_EQ(std::vector(read.warningsOf(6).begin(), read.warningsOf(6).end()),
+              (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(read.warningsOf(0).empty());
     EXPECT_EQ(texts, warnings);
     std::vector<std::string> logged = {prefix +
                                        "Failed to parse number from line \"average: n/a "
@@ -48,7 +53,7 @@ TEST(ReadJob, WarnsOfTooFewValuesOnlyForAnIntervalShown) {
     const TempFile file(jobOutput(fullRuns(3, [](std::size_t run, std::size_t) { return run; })));
     CapturedLog log;
     JobReading reading;
-    EXPECT_TRUE(readJob(file.path().c_str(), reading, log.log()).warnings.empty());
+    EXPECT_TRUE(readJob(file.path().c_str(), reading, log.log()).warnings.size() == 0);
     reading.intervalCount = 6;
     EXPECT_EQ(readJob(file.path().c_str(), reading, log.log()).warnings.size(), knownTestCount);
 }

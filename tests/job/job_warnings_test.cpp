@@ -30,7 +30,7 @@ void PrintTo(const WarningCase& c, std::ostream* out) {
 class JobWarnings : public testing::TestWithParam<WarningCase> {};
 
 // The tests a warning concerns as bits by index among the job's tests.
-unsigned bitsOf(const std::vector<std::size_t>& tests) {
+unsigned bitsOf(std::span<const std::size_t> tests) {
     unsigned bits = 0;
     for (std::size_t test : tests)
         bits |= 1U << test;
@@ -44,10 +44,12 @@ TEST_P(JobWarnings, NameTheFileAndTheTests) {
     EXPECT_EQ(log.messages(), c.log);
     std::vector<std::string> texts;
     std::vector<unsigned> tests;
-    for (const Warning& warning : jobWarnings("job.out", job, 6)) {
-        ASSERT_TRUE(warning.text.starts_with("job.out: ")) << warning.text;
-        texts.push_back(warning.text.substr(9));
-        tests.push_back(bitsOf(warning.tests));
+    const ::JobWarnings warnings = jobWarnings("job.out", job, 6);
+    for (std::size_t warning = 0; warning < warnings.size(); ++warning) {
+        const std::string text = warnings.text("job.out", job, warning);
+        ASSERT_TRUE(text.starts_with("job.out: ")) << text;
+        texts.push_back(text.substr(9));
+        tests.push_back(bitsOf(warnings.tests(warning)));
     }
     EXPECT_EQ(texts, c.warnings);
     EXPECT_EQ(tests, c.tests);

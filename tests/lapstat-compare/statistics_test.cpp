@@ -415,6 +415,14 @@ std::vector<double> timings(std::mt19937_64& random, std::size_t n, double centr
     return values;
 }
 
+// The values with three in four of them set to `value`.
+std::vector<double> withMostlyOne(std::vector<double> values, double value) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (i % 4 != 0)
+            values[i] = value;
+    return values;
+}
+
 struct RatioCase {
     std::string name;
     std::vector<double> before;
@@ -435,6 +443,12 @@ TEST(PairwiseRatio, IsTheKthOfEveryRatioSorted) {
         {"equal quotients", {3, 9, 6}, {1, 3, 2, 5}},
         {"apart", {1e6, 2e6, 3e6}, {1, 2}},
         {"thousands", timings(random, 1000, 15836, 0.3, true), timings(random, 999, 15000, 0.3, true)},
+        // Whole cycles of thousands of runs: few distinct values, each many times.
+        {"thousands with ties", timings(random, 3000, 2000, 0.02, true),
+         timings(random, 2500, 2000, 0.02, true)},
+        // One value most of the time on both sides: most ratios are 1.
+        {"a block of ties", withMostlyOne(timings(random, 3000, 500, 0.3, false), 500),
+         withMostlyOne(timings(random, 2000, 500, 0.3, false), 500)},
     };
     for (const RatioCase& c : cases) {
         const std::vector<double> ratios = everyRatio(c.before, c.after);
