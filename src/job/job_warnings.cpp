@@ -26,10 +26,16 @@ std::string runNames(const RunList& runs) {
 }
 
 // "kyber_encaps, kyber_decaps".
+// Up to testsWarnedOneByOne tests, each by name; beyond, the first few and
+// the count of the others, as logTestWarnings names them: a job of
+// thousands of labels cut short would name them all in each test's note.
 std::string testNames(const JobValues& job, const std::vector<std::size_t>& tests) {
+    const std::size_t named = tests.size() <= testsWarnedOneByOne ? tests.size() : RunList::named;
     std::string text;
-    for (std::size_t test : tests)
-        text.append(text.empty() ? "" : ", ").append(job.test(test).name());
+    for (std::size_t i = 0; i < named; ++i)
+        text.append(text.empty() ? "" : ", ").append(job.test(tests[i]).name());
+    if (named < tests.size())
+        text += " and " + number(tests.size() - named) + " more tests";
     return text;
 }
 

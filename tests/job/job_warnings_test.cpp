@@ -55,6 +55,28 @@ TEST_P(JobWarnings, NameTheFileAndTheTests) {
     EXPECT_EQ(tests, c.tests);
 }
 
+// A last run cut short of thousands of labels names the first three and
+// counts the others, as the log does; up to 20, every one.
+TEST(JobWarningsOfManyTests, NameTheFirstTestsCutFromTheLastRunAndCountTheOthers) {
+    for (const auto& [labels, names] :
+         {std::pair<int, std::string>{22, "t1, t2, t3 and 18 more tests"},
+          {5001, "t1, t2, t3 and 4997 more tests"},
+          {21, "t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15, t16, t17, "
+               "t18, t19, t20"}}) {
+        std::string text = "Loop spin: 1\n";
+        for (int t = 0; t < labels; ++t)
+            text += "t" + std::to_string(t) + ":\naverage: 5\n";
+        text += "Loop spin: 2\nt0:\naverage: 5\n";
+        CapturedLog log;
+        const JobValues job = jobValues(text, log.log());
+        const ::JobWarnings warnings = jobWarnings("job.out", job, 1);
+        ASSERT_GE(warnings.size(), 1U);
+        EXPECT_EQ(warnings.text("job.out", job, 0),
+                  "job.out: the last run, run 2, has no value for " + names + " (cut short?)");
+        EXPECT_EQ(warnings.tests(0).size(), static_cast<std::size_t>(labels - 1));
+    }
+}
+
 double anyValue(std::size_t run, std::size_t known) {
     return static_cast<double>(1000 * (known + 1) + run);
 }
