@@ -69,25 +69,13 @@ std::string JobWarnings::text(std::string_view path, const JobValues& job,
            messages[ofTest.message];
 }
 
-JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
-    JobWarnings found;
+namespace {
+
+// The warnings of the whole file, each with the tests it concerns.
+void addFileWarnings(JobWarnings& found, std::string_view path, const JobValues& job) {
     const std::string file = std::string(path) + ": ";
     auto add = [&](const std::string& text, std::vector<std::size_t> tests) {
         found.ofFile.push_back({file + text, std::move(tests)});
-    };
-    // A test's message is made once for each kind of warning and the
-    // numbers it gives: the tests of a job with thousands of labels share a
-    // few. `make` makes it.
-    using Key = std::array<std::uint64_t, 5>;  // the kind, then the numbers
-    std::map<Key, std::size_t> messageOf;
-    auto addOfTest = [&](std::size_t test, const Key& key, const auto& make) {
-        const auto [entry, added] = messageOf.try_emplace(key, found.messages.size());
-        if (added)
-            found.messages.push_back(make());
-        found.ofTests.push_back({test, entry->second});
-    };
-    auto runsKey = [](std::uint64_t kind, const RunList& runs) {
-        return Key{kind, runs.count, runs.first[0], runs.first[1], runs.first[2]};
     };
 
     if (const std::uint64_t unlabelled = job.unlabelledValues(); unlabelled != 0)
@@ -111,6 +99,24 @@ JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t
         add("the last line, a value of " + std::string(job.test(unended).name()) +
                 ", has no line feed: its number may be cut short",
             {unended});
+}
+
+// The warnings of one test each.
+void addTestWarnings(JobWarnings& found, const JobValues& job, std::size_t intervalCount) {
+    // A test's message is made once for each kind of warning and the
+    // numbers it gives: the tests of a job with thousands of labels share a
+    // few. `make` makes it.
+    using Key = std::array<std::uint64_t, 5>;  // the kind, then the numbers
+    std::map<Key, std::size_t> messageOf;
+    auto addOfTest = [&](std::size_t test, const Key& key, const auto& make) {
+        const auto [entry, added] = messageOf.try_emplace(key, found.messages.size());
+        if (added)
+            found.messages.push_back(make());
+        found.ofTests.push_back({test, entry->second});
+    };
+    auto runsKey = [](std::uint64_t kind, const RunList& runs) {
+        return Key{kind, runs.count, runs.first[0], runs.first[1], runs.first[2]};
+    };
 
     for (std::size_t index = 0; index < job.testCount(); ++index) {
         const TestValues& test = job.test(index);
@@ -144,6 +150,14 @@ JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t
                        number(intervalCount) + " the median's interval needs";
             });
     }
+}
+
+}  // namespace
+
+JobWarnings jobWarnings(std::string_view path, const JobValues& job, std::size_t intervalCount) {
+    JobWarnings found;
+    addFileWarnings(found, path, job);
+    addTestWarnings(found, job, intervalCount);
     return found;
 }
 

@@ -291,8 +291,9 @@ public:
         std::vector<Window> windows(rows, Window{0, after_.size()});
         std::vector<std::size_t> below(rows);
         std::vector<std::size_t> notAbove(rows);
-        // Fixed, so that a run takes the same time on the same values.
-        std::mt19937_64 random(1);
+        // Fixed, so that a run takes the same time on the same values; the
+        // draws decide only how soon the selection ends, never its result.
+        std::mt19937_64 random(1);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
         for (;;) {
             std::size_t passed = 0;  // ratios left of the windows
             std::size_t candidates = 0;
