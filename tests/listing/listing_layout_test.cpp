@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -95,10 +96,22 @@ TEST(ListingLayout, FileHeaders) {
     }
 }
 
-// Where the instruction starts: the text after that position, or no
-// instruction column at all.
+// A line, and the text from where the instruction starts, or none where the
+// line has no instruction column at all.
+using StartCase = std::pair<std::string, std::optional<std::string>>;
+
+void expectStarts(std::span<const StartCase> cases, std::size_t (*start)(std::string_view)) {
+    for (const auto& [line, instruction] : cases) {
+        const std::size_t at = start(line);
+        ASSERT_EQ(at != std::string::npos, instruction.has_value()) << line;
+        if (instruction) {
+            EXPECT_EQ(line.substr(at), *instruction) << line;
+        }
+    }
+}
+
 TEST(ListingLayout, InstructionStart) {
-    const std::pair<std::string, std::optional<std::string>> cases[] = {
+    const StartCase cases[] = {
         {"  401000:\tf3 0f 1e fa          \tendbr64", "endbr64"},
         {"  401004:\tsub    $0x8,%rsp", "sub    $0x8,%rsp"},
         {"  401000:\tfa                   \tcli", "cli"},
@@ -141,17 +154,11 @@ TEST(ListingLayout, InstructionStart) {
         {"\t...", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [line, instruction] : cases) {
-        const std::size_t start = instructionStart(line);
-        ASSERT_EQ(start != std::string::npos, instruction.has_value()) << line;
-        if (instruction) {
-            EXPECT_EQ(line.substr(start), *instruction) << line;
-        }
-    }
+    expectStarts(cases, instructionStart);
 }
 
 TEST(ListingLayout, ArchInstructionStart) {
-    const std::pair<std::string, std::optional<std::string>> cases[] = {
+    const StartCase cases[] = {
         {"   0:\t8b020020 \tadd\tx0, x1, x2", "add\tx0, x1, x2"},
         {"  44:\t08 02 8b f1 \txvmaddasp vs12,vs11,vs0", "xvmaddasp vs12,vs11,vs0"},
         {"  3c:\te7 22 62 00 40 8f \tvfmasb\t%v2,%v2,%v6,%v4", "vfmasb\t%v2,%v2,%v6,%v4"},
@@ -162,22 +169,17 @@ TEST(ListingLayout, ArchInstructionStart) {
         {"   8:\tadd     r3,r4,r5", "add     r3,r4,r5"},
         {"   c:\tmov\tx0, #0x1                   \t// #1", "mov\tx0, #0x1                   \t// #1"},
         {"   8:\t.long 0x0", ".long 0x0"},
-        // a continuation line holds raw bytes alone
+        // a continuation line holds raw bytes alone: no instruction
         {"  2e:\t00 00 00 00", std::nullopt},
-        // no address, or no blank after its colon
+        // a relocation reads as one; its capitals tell it apart later
         {"\t\t\t8: R_AARCH64_CALL26\tmemcpy", "R_AARCH64_CALL26\tmemcpy"},
+        // no address, or no blank after its colon
         {"  401000:nop", std::nullopt},
         {"  /usr/src/k.c:12 (discriminator 1)", std::nullopt},
         {"0000000000000000 <saxpy>:", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [line, instruction] : cases) {
-        const std::size_t start = archInstructionStart(line);
-        ASSERT_EQ(start != std::string::npos, instruction.has_value()) << line;
-        if (instruction) {
-            EXPECT_EQ(line.substr(start), *instruction) << line;
-        }
-    }
+    expectStarts(cases, archInstructionStart);
 }
 
 TEST(ListingLayout, RawBytes) {
