@@ -1,14 +1,13 @@
 #include "arch_reading.h"
 
 #include "aarch64_operands.h"
-#include "isa_reading.h"
 #include "listing_layout.h"
 #include "operand_words.h"
 #include "power_operands.h"
 #include "s390_operands.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace {
