@@ -25,10 +25,11 @@ std::string runNames(const RunList& runs) {
     return text;
 }
 
-// "kyber_encaps, kyber_decaps".
-// Up to testsWarnedOneByOne tests, each by name; beyond, the first few and
-// the count of the others, as logTestWarnings names them: a job of
-// thousands of labels cut short would name them all in each test's note.
+// "kyber_encaps, kyber_decaps": up to testsWarnedOneByOne tests, each by
+// name; beyond, the first few and the count of the others, as
+// logTestWarnings names them ("gen_a, NTT, poly_add and 5997 more tests"):
+// a job of thousands of labels cut short would name them all in each test's
+// note.
 std::string testNames(const JobValues& job, const std::vector<std::size_t>& tests) {
     const std::size_t named = tests.size() <= testsWarnedOneByOne ? tests.size() : RunList::named;
     std::string text;

@@ -86,11 +86,11 @@ void FunctionCensus::keepFunctionIsa() {
 }
 
 IsaCounts FunctionCensus::isaOf(std::size_t row) const {
-    IsaCounts counts;
-    if (functionIsaPending_ && row + 1 == rows_.size())
-        counts = functionIsa_;
+    // The last function's counts stand in functionIsa_ until it ends.
+    const bool pending = functionIsaPending_ && row + 1 == rows_.size();
+    IsaCounts counts = pending ? functionIsa_ : IsaCounts{};
     counts.architecture = architectureOf(rows_.at(row));
-    if (functionIsaPending_ && row + 1 == rows_.size())
+    if (pending)
         return counts;
     const std::size_t end = row + 1 < isaStart_.size() ? isaStart_[row + 1] : isaCells_.size();
     for (std::size_t c = isaStart_.at(row); c < end; ++c) {
